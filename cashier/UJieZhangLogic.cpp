@@ -164,8 +164,10 @@ QString TJieZhangLogic::CopyStayCalls(const QString &room, TDHCXOption &option, 
     option.strTableName = tables.CreateTempTable(QStringLiteral("HDChaXun"));
     option.strOrderBy = QStringLiteral("startDateTime");
     // Exactly the calls the bill of the stay in house in the room would take (hotel/UStayCalls.h): those of
-    // its time that no bill holds, not those other bills hold.
-    option.SetPeriod(StayTimeStart(InHouseDjlshOfRoom(roomNum), roomNum, from), to);
+    // its time up to the present that no bill holds and that lie in no other stay's closed time.
+    const int djlsh = InHouseDjlshOfRoom(roomNum);
+    option.SetPeriod(StayTimeStart(djlsh, roomNum, from), std::min(to, PresentMoment()));
+    option.Params.insert(QStringLiteral("djlsh"), djlsh);
     option.UserName = roomNum;
     const QString where = QStringLiteral(" where UserName = :UserName and startDateTime between :time1 and :time2 "
                                          " and BAccount = :BAccount ");
@@ -184,14 +186,14 @@ QString TJieZhangLogic::CopyStayCalls(const QString &room, TDHCXOption &option, 
         if (!kind.on)
             continue;
         labels += QString::fromUtf8(kind.label);
-        option.strWhere = where + StayCallListCondition(QLatin1String(kind.table));
+        option.strWhere = where + OpenBillCallCondition(QLatin1String(kind.table));
         option.CopyRecordsTo(QLatin1String(kind.table), option.strTableName);
     }
     if (!option.bshihua) {
         // Ordinary calls above the free limit are charged, so they are listed too.
         option.Params.insert(QStringLiteral("xiane"), option.ShiHuaFreeLimit);
         option.strWhere =
-            where + QStringLiteral(" and callMoney > :xiane ") + StayCallListCondition(QStringLiteral("pthd"));
+            where + QStringLiteral(" and callMoney > :xiane ") + OpenBillCallCondition(QStringLiteral("pthd"));
         option.CopyRecordsTo(QStringLiteral("pthd"), option.strTableName);
     }
     option.strWhere = where;

@@ -210,9 +210,9 @@ public:
     // one transaction: the room is let back to it by a conditional update (only while no stay is in it and it
     // is not under repair), a team whose in-house row is gone gets it back from its checked-out row, the stay
     // returns to RuZhuDengJi with GuestState 0 and its make-up charges become ordinary consumption, and its
-    // bill's calls are free again (ReleaseCheckOutCalls). Refusals and failures raise with the message to show; nothing
-    // is changed then. The caller asks, checks the operator's right and refreshes the board (WM_QV_REFRESHFANGTAI)
-    // afterwards.
+    // bill's time and calls are free again (ReleaseCheckOutCalls). Refusals and failures raise with the message to
+    // show; nothing is changed then. The caller asks, checks the operator's right and refreshes the board
+    // (WM_QV_REFRESHFANGTAI) afterwards.
     void UndoCheckOut();
     // The refusals of UndoCheckOut as the record and the room stand now (raised with their message), for a
     // caller that asks the operator only about an undo that can be done.

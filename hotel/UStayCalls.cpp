@@ -28,9 +28,10 @@ QDateTime WholeSeconds(const QDateTime &t)
     return t.addMSecs(-t.time().msec());
 }
 
-// The calls a bill of `room` from `from` to `to` takes, of every call table in one statement: charged and held
-// by no bill, each with its table (HdTable), id, start and money. `params` gets the values.
-QString FreeCalls(const QString &room, const QDateTime &from, const QDateTime &to, TqvSqlParams &params)
+// The calls a bill of stay `djlsh` in `room` from `from` to `to` takes, of every call table in one statement:
+// charged, held by no bill and in no other stay's closed time in the room, each with its table (HdTable), id,
+// start and money. `params` gets the values.
+QString FreeCalls(int djlsh, const QString &room, const QDateTime &from, const QDateTime &to, TqvSqlParams &params)
 {
     const TDHCXOption *options = g_DhcxOptMgr.GetOption(); // which ordinary local calls count
     params.Add(QStringLiteral("UserName"), room.trimmed(), ftString);
@@ -38,6 +39,7 @@ QString FreeCalls(const QString &room, const QDateTime &from, const QDateTime &t
     params.Add(QStringLiteral("fromtime"), WholeSeconds(from), ftDateTime);
     params.Add(QStringLiteral("totime"), WholeSeconds(to), ftDateTime);
     params.Add(QStringLiteral("xiane"), options->ShiHuaFreeLimit, ftCurrency);
+    params.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
     QStringList tables;
     for (const char *table : kBillCallTables) {
         QString select = QStringLiteral(" select '%1' as HdTable, id, startDateTime, callMoney from %1 "
@@ -46,12 +48,13 @@ QString FreeCalls(const QString &room, const QDateTime &from, const QDateTime &t
                              .arg(QLatin1String(table));
         if (qstrcmp(table, kLocalCalls) == 0 && !options->bshihua)
             select += QStringLiteral(" and callMoney > :xiane ");
-        tables << select + StayCallListCondition(QLatin1String(table));
+        tables << select + OpenBillCallCondition(QLatin1String(table));
     }
     return QStringLiteral(" ( %1 ) calls ").arg(tables.join(QStringLiteral(" union all ")));
 }
 
-// The start of a time and its end, `end` cut to `closed` when that is earlier; false when the time is empty.
+// The time a bill covers: from the stay's start in the room to `end`, cut to `closed` when that is earlier;
+// false when the time is empty.
 bool BillTime(int djlsh, const QString &room, const QDateTime &start, const QDateTime &end, const QDateTime &closed,
               int beforeChange, QDateTime &from, QDateTime &to)
 {
@@ -66,6 +69,22 @@ void AddBillParams(TqvSqlParams &p, const TStayBill &bill)
 {
     p.Add(QStringLiteral("djlsh"), bill.djlsh, ftInteger);
     p.Add(QStringLiteral("HuanFangId"), bill.huanFangId, ftInteger);
+}
+
+// Writes the time `bill` covered in `room` (from `from` to `to`, closed at `closed`).
+void KeepBillTime(const TStayBill &bill, const QString &room, const QDateTime &from, const QDateTime &to,
+                  const QDateTime &closed)
+{
+    TqvSqlParams p;
+    AddBillParams(p, bill);
+    p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
+    p.Add(QStringLiteral("FromTime"), WholeSeconds(from), ftDateTime);
+    p.Add(QStringLiteral("ToTime"), WholeSeconds(to), ftDateTime);
+    p.Add(QStringLiteral("XieRuTime"), closed.isValid() ? QVariant(WholeSeconds(closed)) : QVariant(), ftDateTime);
+    g_SqlFunc->ExecSql(QStringLiteral(" insert into %1 (djlsh, HuanFangId, RoomNum, FromTime, ToTime, XieRuTime) "
+                                      " values (:djlsh, :HuanFangId, :RoomNum, :FromTime, :ToTime, :XieRuTime) ")
+                           .arg(QLatin1String(stayschema::kBillTimes)),
+                       p);
 }
 
 } // namespace
@@ -98,13 +117,15 @@ QDateTime StayTimeStart(int djlsh, const QString &room, const QDateTime &stated,
 double SumStayPhoneCharges(int djlsh, const QString &room, const QDateTime &start, const QDateTime &end,
                            const QDateTime &from)
 {
+    // Up to the present at the latest: a check-out stated later closes at its moment (BillClosingMoment), so
+    // what is settled now is what it will post.
     QDateTime first, last;
-    if (!BillTime(djlsh, room, start, end, QDateTime(), 0, first, last))
+    if (!BillTime(djlsh, room, start, end, PresentMoment(), 0, first, last))
         return 0;
     if (from.isValid() && OrDayZero(from) > first)
         first = OrDayZero(from);
     TqvSqlParams p;
-    const QString calls = FreeCalls(room, first, last, p);
+    const QString calls = FreeCalls(djlsh, room, first, last, p);
     return g_SqlFunc->QueryFloat(QStringLiteral(" select sum(calls.callMoney) as hf from ") + calls, p);
 }
 
@@ -114,10 +135,10 @@ double PostBillCalls(const TStayBill &bill, const QString &room, const QDateTime
     QDateTime from, to;
     if (BillTime(bill.djlsh, room, start, end, closed, bill.huanFangId, from, to)) {
         TqvSqlParams p;
-        AddBillParams(p, bill);
+        p.Add(QStringLiteral("HuanFangId"), bill.huanFangId, ftInteger);
         p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
         p.Add(QStringLiteral("XieRuTime"), closed.isValid() ? QVariant(WholeSeconds(closed)) : QVariant(), ftDateTime);
-        const QString calls = FreeCalls(room, from, to, p);
+        const QString calls = FreeCalls(bill.djlsh, room, from, to, p);
         g_SqlFunc->ExecSql(QStringLiteral(" insert into %1 (HdTable, HdId, djlsh, HuanFangId, RoomNum, startDateTime, "
                                           "                 callMoney, XieRuTime) "
                                           " select calls.HdTable, calls.id, :djlsh, :HuanFangId, :RoomNum, "
@@ -125,6 +146,7 @@ double PostBillCalls(const TStayBill &bill, const QString &room, const QDateTime
                                    .arg(QLatin1String(stayschema::kBillCalls)) +
                                calls,
                            p);
+        KeepBillTime(bill, room, from, to, closed);
     }
     return SumBillCalls(bill);
 }
@@ -147,15 +169,18 @@ void ReleaseCheckOutCalls(int djlsh)
 {
     TqvSqlParams p;
     AddBillParams(p, {djlsh, 0});
-    g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 where djlsh = :djlsh and HuanFangId = :HuanFangId ")
-                           .arg(QLatin1String(stayschema::kBillCalls)),
-                       p);
+    for (const char *table : {stayschema::kBillCalls, stayschema::kBillTimes})
+        g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 where djlsh = :djlsh and HuanFangId = :HuanFangId ")
+                               .arg(QLatin1String(table)),
+                           p);
 }
 
-QString StayCallListCondition(const QString &table)
+QString OpenBillCallCondition(const QString &table)
 {
-    return QStringLiteral(" and not exists ( select z.Id from %1 z where z.HdTable = '%2' and z.HdId = %2.id ) ")
-        .arg(QLatin1String(stayschema::kBillCalls), table);
+    return QStringLiteral(" and not exists ( select z.Id from %1 z where z.HdTable = '%3' and z.HdId = %3.id ) "
+                          " and not exists ( select t.Id from %2 t where t.RoomNum = :UserName and t.djlsh <> :djlsh "
+                          "                    and t.ToTime >= %3.startDateTime and t.FromTime <= %3.startDateTime ) ")
+        .arg(QLatin1String(stayschema::kBillCalls), QLatin1String(stayschema::kBillTimes), table);
 }
 
 namespace {
@@ -187,23 +212,38 @@ void ReadOldBills(const QString &sql, bool change, std::vector<TOldBill> &bills)
     q->Close();
 }
 
-// The marker of a database whose closed bills have their postings (a counter row that stays at 1).
-const char kBuiltMarker[] = "ZhangDanHuaDan";
+// The markers of a database whose closed bills have their calls, and their times (counter rows that stay at 1).
+const char kCallsMarker[] = "ZhangDanHuaDan";
+const char kTimesMarker[] = "ZhangDanShiDuan";
+
+bool Marked(const char *marker)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("SerialName"), QLatin1String(marker), ftString);
+    return g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from QvSerial where SerialName = :SerialName "), p) > 0;
+}
+
+void Mark(const char *marker)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("SerialName"), QLatin1String(marker), ftString);
+    g_SqlFunc->ExecSql(QStringLiteral(" insert into QvSerial (SerialName, LastValue) values (:SerialName, 1) "), p);
+}
 
 } // namespace
 
 void BuildBillCallsOnce()
 {
-    for (const char *table : {stayschema::kBillCalls, stayschema::kCheckedOut, stayschema::kRoomChanges, "QvSerial"})
+    for (const char *table : {stayschema::kBillCalls, stayschema::kBillTimes, stayschema::kCheckedOut,
+                              stayschema::kRoomChanges, "QvSerial"})
         if (!dmConnect->TableExists(QLatin1String(table)))
             return;
     for (const char *table : kBillCallTables)
         if (!dmConnect->TableExists(QLatin1String(table)))
             return;
-    TqvSqlParams marker;
-    marker.Add(QStringLiteral("SerialName"), QLatin1String(kBuiltMarker), ftString);
-    if (g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from QvSerial where SerialName = :SerialName "), marker) >
-        0)
+    const bool callsKept = Marked(kCallsMarker);
+    const bool timesKept = Marked(kTimesMarker);
+    if (callsKept && timesKept)
         return;
     std::vector<TOldBill> bills;
     ReadOldBills(QStringLiteral(" select djlsh, 0, RoomNum, djTime, jzTime, %1 from %2 ")
@@ -224,17 +264,28 @@ void BuildBillCallsOnce()
     });
     auto progress = OpenHotelProgress(0, static_cast<int>(bills.size()), false);
     QvTransaction([&] {
-        g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 ").arg(QLatin1String(stayschema::kBillCalls)));
+        g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 ").arg(QLatin1String(stayschema::kBillTimes)));
+        if (!callsKept)
+            g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 ").arg(QLatin1String(stayschema::kBillCalls)));
         for (const TOldBill &b : bills) {
             progress->Step(QStringLiteral("正在整理房间 %1 的话费帐单,请稍候...").arg(b.room), 1);
-            PostBillCalls(b.bill, b.room, b.start, b.end, b.closed);
+            if (!callsKept) {
+                PostBillCalls(b.bill, b.room, b.start, b.end, b.closed);
+                continue;
+            }
+            // The calls were posted as the bills closed: only their times are written down.
+            QDateTime from, to;
+            if (BillTime(b.bill.djlsh, b.room, b.start, b.end, b.closed, b.bill.huanFangId, from, to))
+                KeepBillTime(b.bill, b.room, from, to, b.closed);
         }
-        g_SqlFunc->ExecSql(QStringLiteral(" insert into QvSerial (SerialName, LastValue) values (:SerialName, 1) "),
-                           marker);
+        if (!callsKept)
+            Mark(kCallsMarker);
+        if (!timesKept)
+            Mark(kTimesMarker);
     });
 }
 
-QDateTime BillClosingMoment()
+QDateTime PresentMoment()
 {
     if (!ServerBackEnd()) {
         const QDateTime now = qvclock::Now();
@@ -251,6 +302,11 @@ QDateTime BillClosingMoment()
     if (!moment.isValid())
         throw Exception(QStringLiteral("The server did not tell its time."));
     return moment;
+}
+
+QDateTime BillClosingMoment()
+{
+    return PresentMoment();
 }
 
 void StampCheckOutClosed(int djlsh, const QDateTime &moment)

@@ -114,6 +114,10 @@ inline constexpr char XieRuTime[] = "XieRuTime";
 // (djlsh) and its bill (HuanFangId: the room change that closed its time in the room it left, 0 for its
 // check-out), with the call's room, start and money as billed and the moment the bill closed (UStayCalls.h).
 inline constexpr char kBillCalls[] = "ZhangDanHuaDan";
+// The times the closed bills covered (ZhangDanShiDuan): one row per bill (djlsh and HuanFangId, unique), the
+// room and the time it took calls from (FromTime, the stay's start there) and up to (ToTime, the end stated or
+// the moment it closed, whichever came first), both included, and the moment it closed (UStayCalls.h).
+inline constexpr char kBillTimes[] = "ZhangDanShiDuan";
 
 // A stay's consumption items (TQiTaShouFei).
 inline constexpr char kConsumption[] = "QiTaShouFei";

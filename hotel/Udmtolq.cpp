@@ -17,6 +17,7 @@
 #include "hotel/URoomOption.h"
 #include "hotel/UStayEdit.h"
 #include "hotel/UStayFields.h"
+#include "hotel/UStaySchema.h"
 #include "hotel/UTuanDuiInfo.h"
 
 #include "platform/db/UADODataSet.h"
@@ -261,17 +262,11 @@ void ResetRegistrationSerials()
 {
     if (!dmConnect)
         throw Exception(QStringLiteral("TdmConnect instance does not exist."));
-    static const char *const tables[] = {"RuZhuDengji",
-                                         "LvKePhoto",
-                                         "LvKeJieZhangJiLu",
-                                         "HuanFangJiLu",
-                                         "QiTaShouFei",
-                                         "TuanDuiHuiYiDengJi",
-                                         "TuanDuiHuiYiJieZhangJiLu",
-                                         "YaJinJiLu",
-                                         "FuKuanJiLu",
-                                         "AgreeReward",
-                                         "RewardJiLu"};
+    static const char *const tables[] = {"RuZhuDengji", "LvKePhoto", "LvKeJieZhangJiLu", "HuanFangJiLu", "QiTaShouFei",
+                                         "TuanDuiHuiYiDengJi", "TuanDuiHuiYiJieZhangJiLu", "YaJinJiLu", "FuKuanJiLu",
+                                         "AgreeReward", "RewardJiLu",
+                                         // the calls and times of the bills, which go with the bills
+                                         stayschema::kBillCalls, stayschema::kBillTimes};
     const int tableCount = static_cast<int>(std::size(tables));
     auto progress = OpenHotelProgress(0, tableCount, true);
     auto reopen = [] {

@@ -3,8 +3,9 @@
 // hotel's history: 500 rooms, all let (450 individual guests, 50 rooms of 5 teams), 100,000 checked-out
 // stays with their consumption, deposits and room changes, and 1,000,000 rated calls across the five call
 // tables the bill reads (gjhd, gnhd, teshuhuadan, IPhd, pthd), spread over a year over the rooms' phones
-// and other phone users. The checked-out stays' bills hold their calls as postings (ZhangDanHuaDan), made as
-// the upgrade makes them for an old database (BuildBillCallsOnce), which is timed too.
+// and other phone users. The checked-out stays' bills hold their calls as postings (ZhangDanHuaDan) and keep
+// their times (ZhangDanShiDuan), made as the upgrade makes them for an old database (BuildBillCallsOnce),
+// which is timed too.
 //
 //     bench_charges [checkedOut=100000] [calls=1000000] [runs=5]
 #include "core/UdmConnect.h"
@@ -175,19 +176,19 @@ void Fill(QSqlDatabase db, QRandomGenerator &rnd, int checkedOut, qint64 calls)
         throw std::runtime_error("commit failed");
 }
 
-// The postings of the checked-out stays' bills, as the upgrade builds them on an old database (it ran on the
-// empty one already, so its marker goes first). Returns the seconds it took, wall and the thread's CPU.
+// The postings and times of the checked-out stays' bills, as the upgrade builds them on an old database (it ran
+// on the empty one already, so its markers go first). Returns the seconds it took, wall and the thread's CPU.
 std::pair<double, double> BuildPostings()
 {
-    TqvSqlParams marker;
-    marker.Add(QStringLiteral("SerialName"), QStringLiteral("ZhangDanHuaDan"), ftString);
-    g_SqlFunc->ExecSql(QStringLiteral("delete from QvSerial where SerialName = :SerialName"), marker);
+    g_SqlFunc->ExecSql(
+        QStringLiteral("delete from QvSerial where SerialName in ('ZhangDanHuaDan', 'ZhangDanShiDuan')"));
     QElapsedTimer t;
     const double cpuStart = ThreadCpuSeconds();
     t.start();
     BuildBillCallsOnce();
     const std::pair<double, double> seconds{t.nsecsElapsed() / 1e9, ThreadCpuSeconds() - cpuStart};
     g_SqlFunc->ExecSql(QStringLiteral("analyze ZhangDanHuaDan"));
+    g_SqlFunc->ExecSql(QStringLiteral("analyze ZhangDanShiDuan"));
     return seconds;
 }
 

@@ -25,25 +25,32 @@ protected:
 };
 
 // A guest back in house after an undo, the room let to another guest meanwhile who was undone too: the list
-// leaves out the calls on the other guest's bill, as the bill does, and lists those its own bill would take.
+// leaves out the calls of the other guest's closed time, as the bill does (here every call of the stay's time:
+// the other guest, undone after this one left, closed its bill over this one's time), and lists those its own
+// bill would take once that bill is gone.
 TEST_P(StayCallList, AnUndoneStayListsOnlyTheCallsItsBillCounts)
 {
     SetPolicy(0, 0);
     InsertRoom("101");
     TUndoneInTurn h = UndoneInTurn("101");
-    const QDateTime now = dmConnect->GetServerTime();
+    QDateTime now = dmConnect->GetServerTime();
     h.second.CalcCharges(true, now);
-    EXPECT_DOUBLE_EQ(h.second.dhFei, 16 + 2);
-    EXPECT_EQ(Listed(h.second, now), (QList<double>{16, 2}));
-    // A stay without others in its time lists every call of it.
+    EXPECT_DOUBLE_EQ(h.second.dhFei, 0);
+    EXPECT_EQ(Listed(h.second, now), (QList<double>{}));
+    // A stay without others in its time lists every call of it up to the present.
     Exec("delete from gjhd");
     Exec("delete from gnhd");
     Exec("delete from IPhd");
     InsertCall("gjhd", "101", h.second.djTime, 3);
     InsertCall("gjhd", "101", now, 5);
+    InsertCall("gjhd", "101", now.addSecs(600), 7); // stamped ahead of the present
     Exec("delete from LvKeJieZhangJiLu");
     Exec("delete from ZhangDanHuaDan");
-    EXPECT_EQ(Listed(h.second, now), (QList<double>{3, 5}));
+    Exec("delete from ZhangDanShiDuan");
+    now = dmConnect->GetServerTime();
+    EXPECT_EQ(Listed(h.second, now.addSecs(3600)), (QList<double>{3, 5}));
+    h.second.CalcCharges(false, now.addSecs(3600));
+    EXPECT_DOUBLE_EQ(h.second.dhFei, 3 + 5);
 }
 
 VEXO_HOTEL_DB_SUITE(StayCallList);

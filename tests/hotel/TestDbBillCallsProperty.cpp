@@ -1,18 +1,36 @@
 // Random histories of one or two rooms, each with its phone user: guests check in (at the moment, or with the
-// time typed earlier), have their check-in time changed, make calls (stored at once, or later with their start
-// in the past), move between the rooms, check out singly or with their team (the time stated as the moment,
-// earlier or later), have a check-out undone (also again and again) or its record deleted. Every step runs
-// through the record operation a window calls. A model kept here applies each step that was done by the rule
-// of which bill holds a call, written out below and not taken from the program; after every step the books
-// must agree with it. Each call costs its own power of two in fen, so a bill's figure says exactly which calls
-// it holds.
+// time typed earlier), have their check-in time changed (also after a room change), make calls (reported at
+// once, late by minutes to an hour, or stamped ahead by an exchange whose clock runs fast; ordinary local calls
+// with the free limit on or off), move between the rooms, check out singly or with their team (the time stated
+// as the moment, earlier or later), have a check-out undone (also again and again) or its record deleted, and
+// now and then, with nobody in house, the registration serials are reset. Every step runs through the record
+// operation a window calls.
+//
+// The checks are written from the facts of each history, not from the rule the program applies: who was in
+// which room from when to when as the steps stated it, when each call was stored, which bills closed when and
+// what they covered, which were undone, deleted or reset. After every step:
+//   - no call is on two bills, and every figure (check-out, room change) is the sum of its bill's calls;
+//   - a bill holds only charged calls of its room that started in its guest's time there and were stored
+//     before it closed, and never a call made while another guest's closed bill covered the room;
+//   - a call stays on its bill until that bill is undone or reset; a bill's time is the time its guest had the
+//     room, from his check-in or arrival to the end stated or the moment it closed, whichever came first;
+//   - a stay in house is charged only such calls of its time up to the present, held by no bill;
+//   - a guest who typed no time and was never undone has on his bill (or, in house, in his figure) every
+//     charged call made in his room while he was there and stored before his bill closed, unless another
+//     guest's closed bill covered it (two stays touching in one second).
+// At the end, a history whose bills closed in different seconds is replayed through the upgrade of a database
+// that kept no calls and times: every call the upgrade can know about (stored before any bill covering it
+// closed, covered by no bill undone, deleted or reset) is on the same bill, and every bill has the same time.
+// Each call costs its own power of two in fen, so a figure says exactly which calls it holds.
 //
 // VEXO_PROPERTY_SEED sets the first history's seed (history i has seed + i), VEXO_PROPERTY_HISTORIES how many
 // run. A failing history prints its seed, its steps and the shortest run of them found that still fails.
 #include "hotel/UHuanFangJiLu.h"
+#include "hotel/UStayCalls.h"
 #include "hotel/UStayEdit.h"
 #include "hotel/UTeamTotals.h"
 #include "hotel/UTuanDuiInfo.h"
+#include "hotel/Udmtolq.h"
 #include "platform/UqvClock.h"
 #include "platform/db/UDbFormat.h"
 #include "rating/UDHCXOption.h"
@@ -52,6 +70,7 @@ struct TCallTable {
 };
 constexpr TCallTable kCallTables[] = {
     {"gjhd", hkGuoJi}, {"gnhd", hkGuoNei}, {"teshuhuadan", hkTeShu}, {"IPhd", hkIP}, {"pthd", hkPuTong}};
+constexpr int kLocalCallTable = 4;
 
 inline double CallMoney(int bit)
 {
@@ -74,13 +93,14 @@ inline QString BitsText(TBits bits)
     return QLatin1Char('{') + calls.join(QStringLiteral(", ")) + QLatin1Char('}');
 }
 
-// --- The model -------------------------------------------------------------------------------------------
+// --- The facts of a history ------------------------------------------------------------------------------
 
-// A bill: a stay's check-out (hf 0) or the room change (HuanFangJiLu.Id) that closed its time in a room.
-struct TBill {
+// A bill as the books name it: a stay's check-out (hf 0) or the room change (HuanFangJiLu.Id) that closed its
+// time in a room.
+struct TBillKey {
     int djlsh = 0;
     int hf = 0;
-    auto operator<=>(const TBill &) const = default;
+    auto operator<=>(const TBillKey &) const = default;
 };
 
 struct TCall {
@@ -88,13 +108,14 @@ struct TCall {
     int id = 0;
     int user = 0; // 0, 1: the rooms; kFrontDesk
     bool account = false;
+    bool free = false; // an ordinary local call within the free limit, while those are not counted
     QDateTime start;
     int storedStep = 0;
-    // A call a guest's bill may hold: made on a room's phone, not under an account code.
-    bool ForRoom() const { return user != kFrontDesk && !account; }
+    // A call a guest's bill may hold: made on a room's phone, not under an account code, not free.
+    bool Charged() const { return user != kFrontDesk && !account && !free; }
 };
 
-enum class TStayState { InHouse, CheckedOut, Deleted };
+enum class TStayState { InHouse, CheckedOut, Deleted, Reset };
 
 struct TStay {
     QString name; // A, B, … in the order of the check-ins
@@ -102,34 +123,39 @@ struct TStay {
     int djlsh = 0;
     int team = 0;
     int room = 0;
-    QDateTime djTime; // its check-in, or its arrival in the room, as typed
-    QDateTime start;  // where its time in the room begins
+    QDateTime djTime; // its check-in, or its arrival in the room, as stated (or typed over by an edit)
+    QDateTime from;   // since when it had the room: that, or for an arrival stated later, when it was written
     bool moved = false;
+    bool typed = false;  // a time of its own was typed: a check-in, an edit, a move or a departure
+    bool undone = false; // a check-out of it was undone
     TStayState state = TStayState::InHouse;
     QDateTime jzTime; // its last check-out as stated
 };
 
-// A stay's time in a room up to the bill that closed it, as stated, and the step that closed it.
-struct TSegment {
+// A bill that closed: whose it was, the room and the time its guest had it (from the stay's time there to the
+// end stated or the moment it closed, whichever came first), when it closed, and whether it still holds.
+struct TBill {
+    TBillKey key;
+    QString name;
+    int stay = 0; // index into the stays
     int room = 0;
-    QDateTime from, to;
+    QDateTime from, stated, closedAt, to;
     int closedStep = 0;
-    TBill bill;
+    int endedStep = -1; // the undo or the reset that took it away
+    bool deleted = false;
+    bool InForce() const { return endedStep < 0; }
+    // In force at the moment bill `other`, closed later, closed.
+    bool InForceWhen(const TBill &other) const
+    {
+        return closedStep < other.closedStep && (endedStep < 0 || endedStep > other.closedStep);
+    }
+    bool Covers(const TCall &c) const { return c.user == room && from <= c.start && c.start <= to; }
 };
 
-// The rule: a bill, when it closes, takes the calls of its room made under no account code that started
-// within the stay's time there — from its check-in or arrival to its departure as stated, both ends
-// included, the arrival by a room change stated later than the change was written counting from that
-// moment and a departure stated later than the bill closed ending at that moment — and that no bill holds.
-// An undone check-out gives its calls back; a deleted check-out record keeps its bills' calls for good.
-class TModel {
-public:
+struct TFacts {
     std::vector<TCall> calls;
-    std::vector<std::optional<TBill>> holder; // by call
     std::vector<TStay> stays;
-    std::map<TBill, bool> bills; // closed and not undone; true: its record was deleted
-    std::map<TBill, QString> billNames;
-    std::vector<TSegment> segments;
+    std::vector<TBill> bills;
 
     TStay *StayOfStep(int step)
     {
@@ -138,7 +164,6 @@ public:
                 return &s;
         return nullptr;
     }
-    const TStay *StayOfStep(int step) const { return const_cast<TModel *>(this)->StayOfStep(step); }
     TStay *InHouseIn(int room)
     {
         for (TStay &s : stays)
@@ -153,66 +178,28 @@ public:
                 return s.team;
         return 0;
     }
-    bool Covers(const TCall &c, int room, const QDateTime &from, const QDateTime &to) const
+    // The bill in force the books call `key` (numbers are handed out again after a reset).
+    int BillInForce(const TBillKey &key) const
     {
-        return c.ForRoom() && c.user == room && from <= c.start && c.start <= to;
+        for (int i = int(bills.size()); i-- > 0;)
+            if (bills[size_t(i)].key == key && bills[size_t(i)].InForce())
+                return i;
+        return -1;
     }
-    TBits Take(const TBill &bill, int room, const QDateTime &from, const QDateTime &to)
+    // A closed bill of another guest than stay `stay`'s, in force when `when` holds, that covered the call.
+    const TBill *OthersCover(const TCall &c, int stay, const std::function<bool(const TBill &)> &when) const
     {
-        TBits taken = 0;
-        for (size_t i = 0; i < calls.size(); ++i)
-            if (!holder[i] && Covers(calls[i], room, from, to)) {
-                holder[i] = bill;
-                taken |= TBits(1) << i;
-            }
-        bills[bill] = false;
-        return taken;
+        for (const TBill &b : bills)
+            if (b.stay != stay && when(b) && b.Covers(c))
+                return &b;
+        return nullptr;
     }
-    void Release(const TBill &bill)
-    {
-        for (auto &h : holder)
-            if (h == bill)
-                h.reset();
-        bills.erase(bill);
-    }
-    void Keep(int djlsh)
-    {
-        for (auto &[bill, kept] : bills)
-            if (bill.djlsh == djlsh)
-                kept = true;
-    }
-    TBits Held(const TBill &bill) const
-    {
-        TBits bits = 0;
-        for (size_t i = 0; i < calls.size(); ++i)
-            if (holder[i] == bill)
-                bits |= TBits(1) << i;
-        return bits;
-    }
-    TBits Free(int room, const QDateTime &from, const QDateTime &to) const
-    {
-        TBits bits = 0;
-        for (size_t i = 0; i < calls.size(); ++i)
-            if (!holder[i] && Covers(calls[i], room, from, to))
-                bits |= TBits(1) << i;
-        return bits;
-    }
-    QString BillName(const TBill &bill) const
-    {
-        const auto it = billNames.find(bill);
-        return it != billNames.end()
-                   ? it->second
-                   : QStringLiteral("the bill of stay %1 (room change %2)").arg(bill.djlsh).arg(bill.hf);
-    }
-    QString HolderName(const std::optional<TBill> &bill) const
-    {
-        return bill ? BillName(*bill) : QStringLiteral("no bill");
-    }
+    QString BillName(int bill) const { return bill < 0 ? QStringLiteral("no bill") : bills[size_t(bill)].name; }
 };
 
 // --- Steps -----------------------------------------------------------------------------------------------
 
-enum class TKind { CheckIn, Call, CheckOut, TeamCheckOut, Move, Undo, Delete, Edit };
+enum class TKind { CheckIn, Call, CheckOut, TeamCheckOut, Move, Undo, Delete, Edit, Reset };
 
 inline const char *KindName(TKind kind)
 {
@@ -233,6 +220,8 @@ inline const char *KindName(TKind kind)
         return "deletion";
     case TKind::Edit:
         return "check-in time changed";
+    case TKind::Reset:
+        return "serials reset";
     }
     return "?";
 }
@@ -252,7 +241,7 @@ struct TStep {
 
 enum class TOutcome { Done, Refused, Skipped };
 
-// A fault of the program: a failure no clerk should see, or the books against the rule.
+// A fault of the program: a failure no clerk should see, or books that contradict the facts.
 struct TFault {
     QString text;
 };
@@ -278,11 +267,8 @@ protected:
             Exec("insert into JiXiangPeiZhi (PhoneNum, UserName, Dept) values (:PhoneNum, :UserName, '客房')", p);
             m_users[user].LoadByPhoneNum(phone);
         }
-        // Every ordinary local call counts (a free limit would leave some calls off every bill).
-        TDHCXOption *shared = g_DhcxOptMgr.GetOption();
-        m_savedOption = *shared;
+        m_savedOption = *g_DhcxOptMgr.GetOption();
         m_optionSaved = true;
-        shared->bshihua = true;
     }
     void TearDown() override
     {
@@ -295,24 +281,27 @@ protected:
     struct TRun {
         quint64 seed = 0;
         bool twoRooms = true;
-        bool untyped = false; // nobody types a time, nothing is undone
-        TModel model;
+        bool untyped = false;  // nobody types a time, nothing is undone
+        bool countAll = true;  // every ordinary local call counts; else those within the free limit are free
+        int freeBelowBit = -1; // with !countAll: local calls up to this bit's cost are free
+        TFacts facts;
         std::vector<TStep> steps;
         QStringList log;
         QDateTime base;                 // where its clock began
         qint64 shift = 0;               // a replay on the server: its times moved by this many seconds
         QDateTime clock;                // SQLite: the clock of the last step
         QDateTime now;                  // the time of the last step
+        int step = -1;                  // the step run last
         std::vector<QDateTime> moments; // times the history has used (for steps on their boundaries)
         int lastOut = -1;               // the stay checked out last
-        bool typed = false, undone = false;
-        bool everyStep = true;                      // the charges of the stays in house checked after every step
-        std::vector<std::optional<TBill>> postedTo; // by call, as the books hold it after the last check
+        bool everyStep = true;          // the charges of the stays in house checked after every step
+        std::vector<int> postedTo;      // by call: the bill the books had it on at the last check, or -1
+        bool replayed = false;          // its end was compared with the upgrade's replay
     };
 
     // What all histories of a run did.
     struct TTally {
-        int histories = 0, steps = 0, failed = 0;
+        int histories = 0, steps = 0, failed = 0, replayed = 0, replayCalls = 0;
         std::map<QString, int> outcomes;
     };
 
@@ -324,16 +313,21 @@ protected:
         return now.addMSecs(-now.time().msec());
     }
 
-    // The books emptied for the next history (rooms free, serial counters as they are).
-    void ClearBooks()
+    // The books emptied for the next history (rooms free, serial counters as they are), and which ordinary
+    // local calls count.
+    void ClearBooks(const TRun &r)
     {
         QvTransaction([&] {
-            for (const char *table : {"ZhangDanHuaDan", "RuZhuDengJi", "LvKeJieZhangJiLu", "HuanFangJiLu",
-                                      "TuanDuiHuiYiDengJi", "TuanDuiHuiYiJieZhangJiLu", "QiTaShouFei", "YaJinJiLu",
-                                      "gjhd", "gnhd", "teshuhuadan", "IPhd", "pthd"})
+            for (const char *table : {"ZhangDanHuaDan", "ZhangDanShiDuan", "RuZhuDengJi", "LvKeJieZhangJiLu",
+                                      "HuanFangJiLu", "TuanDuiHuiYiDengJi", "TuanDuiHuiYiJieZhangJiLu", "QiTaShouFei",
+                                      "YaJinJiLu", "gjhd", "gnhd", "teshuhuadan", "IPhd", "pthd"})
                 Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
             Exec("update FangJianSheZhi set RoomState = 0, djlsh = 0");
         });
+        TDHCXOption *shared = g_DhcxOptMgr.GetOption();
+        shared->bshihua = r.countAll;
+        // Halfway between two calls' costs, so that no call costs exactly the limit.
+        shared->ShiHuaFreeLimit = r.countAll ? 0.0 : 1.5 * CallMoney(r.freeBelowBit);
     }
 
     // Reads rows with a plain query on the program's connection (the books are read after every step).
@@ -420,16 +414,24 @@ protected:
                              .arg(QLatin1String(what), TimeText(written), TimeText(now))};
     }
 
-    // The bill closes over the stay's time in its room and takes the calls of it that no bill holds.
-    TBits Close(TRun &r, const TStay &stay, const TBill &bill, const QString &name, const QDateTime &stated,
-                const QDateTime &written, int step)
+    // A bill of the stay closed at `written` over its time in its room up to the end `stated`.
+    void Closed(TRun &r, int stay, const TBillKey &key, const QString &name, const QDateTime &stated,
+                const QDateTime &written)
     {
-        TModel &m = r.model;
-        m.billNames[bill] = name;
-        m.segments.push_back({stay.room, stay.start, stated, step, bill});
+        const TStay &s = r.facts.stays[size_t(stay)];
+        TBill b;
+        b.key = key;
+        b.name = name;
+        b.stay = stay;
+        b.room = s.room;
+        b.from = s.from;
+        b.stated = stated;
+        b.closedAt = written;
+        b.to = std::min(stated, written);
+        b.closedStep = r.step;
+        r.facts.bills.push_back(b);
         r.moments.push_back(stated);
         r.moments.push_back(written);
-        return m.Take(bill, stay.room, stay.start, std::min(stated, written));
     }
 
     QString StayText(const TStay &s) const
@@ -439,11 +441,12 @@ protected:
             .arg(s.djlsh)
             .arg(UserName(s.room), s.team > 0 ? QStringLiteral(", team %1").arg(s.team) : QString());
     }
+    int IndexOf(const TRun &r, const TStay *s) const { return int(s - r.facts.stays.data()); }
 
-    // Runs one step through the record operations and applies it to the model when it was done.
+    // Runs one step through the record operations and notes its facts when it was done.
     TOutcome Execute(TRun &r, const TStep &s, QString &what)
     {
-        TModel &m = r.model;
+        TFacts &f = r.facts;
         QDateTime now;
         if (Pg()) {
             now = ServerNow();
@@ -452,12 +455,13 @@ protected:
             now = s.clock;
         }
         r.now = now;
+        r.step = s.id;
         const bool typed = s.time.isValid();
         const QDateTime t = typed ? s.time.addSecs(r.shift) : now;
         const QString when = typed ? QStringLiteral("stated %1").arg(TimeText(t)) : QStringLiteral("at the moment");
-        TStay *stay = s.stay >= 0 ? m.StayOfStep(s.stay) : nullptr;
+        TStay *stay = s.stay >= 0 ? f.StayOfStep(s.stay) : nullptr;
         QString refusal;
-        // A refusal where the rule gives one: a departure stated before the stay's check-in (or arrival), an
+        // A refusal where the facts give one: a departure stated before the stay's check-in (or arrival), an
         // undo into a room let again.
         const auto refused = [&](bool justified) {
             if (!justified)
@@ -467,30 +471,30 @@ protected:
         };
         switch (s.kind) {
         case TKind::CheckIn: {
-            if (m.InHouseIn(s.room))
+            if (f.InHouseIn(s.room))
                 return TOutcome::Skipped;
-            const int team = s.team ? (m.TeamInHouse() > 0 ? m.TeamInHouse() : NewTeam()) : 0;
+            const int team = s.team ? (f.TeamInHouse() > 0 ? f.TeamInHouse() : NewTeam()) : 0;
             TRoomOption in = NewStay(UserName(s.room), t, team);
             if (!Try(refusal, [&] { CheckIn(in); }))
                 return refused(false);
             TStay added;
-            const int n = int(m.stays.size());
+            const int n = int(f.stays.size());
             added.name = QString(QChar(u'A' + n % 26)) + (n >= 26 ? QString::number(n / 26) : QString());
             added.step = s.id;
             added.djlsh = in.djlsh;
             added.team = team;
             added.room = s.room;
-            added.djTime = added.start = t;
-            m.stays.push_back(added);
+            added.djTime = added.from = t;
+            added.typed = typed;
+            f.stays.push_back(added);
             r.moments.push_back(t);
-            r.typed = r.typed || typed;
             what = QStringLiteral("%1 checks in, %2").arg(StayText(added), when);
             return TOutcome::Done;
         }
         case TKind::Call: {
-            if (m.calls.size() >= size_t(kMaxCalls))
+            if (f.calls.size() >= size_t(kMaxCalls))
                 return TOutcome::Skipped;
-            const int bit = int(m.calls.size());
+            const int bit = int(f.calls.size());
             const TCallTable &table = kCallTables[s.table];
             TRatedHd call;
             call.m_zj = m_users[s.room].PhoneNum;
@@ -508,14 +512,15 @@ protected:
             c.id = Int(QStringLiteral("select max(id) from %1").arg(c.table));
             c.user = s.room;
             c.account = s.account;
+            c.free = s.table == kLocalCallTable && !r.countAll && bit <= r.freeBelowBit;
             c.start = t;
             c.storedStep = s.id;
-            m.calls.push_back(c);
-            m.holder.emplace_back();
+            f.calls.push_back(c);
             r.moments.push_back(t);
-            what = QStringLiteral("c%1: %2%3 %4 #%5 started %6")
+            what = QStringLiteral("c%1: %2%3%4 %5 #%6 started %7")
                        .arg(bit)
-                       .arg(UserName(s.room), s.account ? QStringLiteral(" under an account code") : QString(), c.table)
+                       .arg(UserName(s.room), s.account ? QStringLiteral(" under an account code") : QString(),
+                            c.free ? QStringLiteral(" free") : QString(), c.table)
                        .arg(c.id)
                        .arg(TimeText(t));
             return TOutcome::Done;
@@ -534,13 +539,12 @@ protected:
                 return refused(t < stay->djTime);
             const QDateTime written = CheckOutWritten(stay->djlsh);
             CheckWritten(written, now, "check-out record");
-            const TBits bits =
-                Close(r, *stay, {stay->djlsh, 0}, stay->name + QStringLiteral("'s check-out"), t, written, s.id);
+            Closed(r, IndexOf(r, stay), {stay->djlsh, 0}, stay->name + QStringLiteral("'s check-out"), t, written);
             stay->state = TStayState::CheckedOut;
             stay->jzTime = t;
+            stay->typed = stay->typed || typed;
             r.lastOut = stay->step;
-            r.typed = r.typed || typed;
-            what = QStringLiteral("%1 checks out, %2: the rule's bill %3").arg(StayText(*stay), when, BitsText(bits));
+            what = QStringLiteral("%1 checks out, %2").arg(StayText(*stay), when);
             return TOutcome::Done;
         }
         case TKind::TeamCheckOut: {
@@ -548,7 +552,7 @@ protected:
                 return TOutcome::Skipped;
             std::vector<TStay *> leaving{stay};
             if (s.both)
-                for (TStay &other : m.stays)
+                for (TStay &other : f.stays)
                     if (&other != stay && other.state == TStayState::InHouse && other.team == stay->team)
                         leaving.push_back(&other);
             TTuanDuiInfo team;
@@ -568,28 +572,27 @@ protected:
                     }
                     team.CheckOutRooms(rooms);
                 }))
-                return refused(std::any_of(m.stays.begin(), m.stays.end(), [&](const TStay &x) {
+                return refused(std::any_of(f.stays.begin(), f.stays.end(), [&](const TStay &x) {
                     return x.state == TStayState::InHouse && x.team == stay->team && t < x.djTime;
                 }));
-            QStringList bills;
+            QStringList names;
             for (TStay *x : leaving) {
                 const QDateTime written = CheckOutWritten(x->djlsh);
                 CheckWritten(written, now, "check-out record");
-                const TBits bits =
-                    Close(r, *x, {x->djlsh, 0}, x->name + QStringLiteral("'s check-out"), t, written, s.id);
+                Closed(r, IndexOf(r, x), {x->djlsh, 0}, x->name + QStringLiteral("'s check-out"), t, written);
                 x->state = TStayState::CheckedOut;
                 x->jzTime = t;
+                x->typed = x->typed || typed;
                 r.lastOut = x->step;
-                bills << StayText(*x) + QStringLiteral(": ") + BitsText(bits);
+                names << StayText(*x);
             }
-            r.typed = r.typed || typed;
-            what = QStringLiteral("team %1 checks out, %2: the rule's bills %3")
+            what = QStringLiteral("team %1 checks out, %2: %3")
                        .arg(stay->team)
-                       .arg(when, bills.join(QStringLiteral("; ")));
+                       .arg(when, names.join(QStringLiteral(", ")));
             return TOutcome::Done;
         }
         case TKind::Move: {
-            if (!stay || stay->state != TStayState::InHouse || stay->room == s.room || m.InHouseIn(s.room))
+            if (!stay || stay->state != TStayState::InHouse || stay->room == s.room || f.InHouseIn(s.room))
                 return TOutcome::Skipped;
             TRoomOption moving;
             moving.LoadByDjlsh(stay->djlsh, "RuZhuDengJi");
@@ -598,17 +601,18 @@ protected:
             const auto [hf, written] = LastRoomChange(stay->djlsh);
             CheckWritten(written, now, "room change");
             const QString from = UserName(stay->room);
-            const TBits bits =
-                Close(r, *stay, {stay->djlsh, hf},
-                      QStringLiteral("%1's room change %2→%3 (#%4)").arg(stay->name, from, UserName(s.room)).arg(hf), t,
-                      written, s.id);
+            Closed(r, IndexOf(r, stay), {stay->djlsh, hf},
+                   QStringLiteral("%1's room change %2→%3 (#%4)").arg(stay->name, from, UserName(s.room)).arg(hf), t,
+                   written);
+            // The guest is in the new room from the time stated, or from when the change was written where the
+            // time stated is later: the old room's bill closed then.
             stay->room = s.room;
             stay->djTime = t;
-            stay->start = t > written ? written : t;
+            stay->from = std::min(t, written);
             stay->moved = true;
-            r.typed = r.typed || typed;
-            what = QStringLiteral("%1 moves from %2, %3 (written %4): the rule's bill %5")
-                       .arg(StayText(*stay), from, when, TimeText(written), BitsText(bits));
+            stay->typed = stay->typed || typed;
+            what =
+                QStringLiteral("%1 moves from %2, %3 (written %4)").arg(StayText(*stay), from, when, TimeText(written));
             return TOutcome::Done;
         }
         case TKind::Undo: {
@@ -617,10 +621,13 @@ protected:
             TRoomOption record;
             record.LoadByDjlsh(stay->djlsh, "LvKeJieZhangJiLu");
             if (!Try(refusal, [&] { record.UndoCheckOut(); }))
-                return refused(m.InHouseIn(stay->room) != nullptr || stay->jzTime.addDays(1) < now);
-            m.Release({stay->djlsh, 0});
+                return refused(f.InHouseIn(stay->room) != nullptr || stay->jzTime.addDays(1) < now);
+            const int bill = f.BillInForce({stay->djlsh, 0});
+            if (bill < 0)
+                throw TFault{QStringLiteral("the undone check-out has no bill")};
+            f.bills[size_t(bill)].endedStep = s.id;
             stay->state = TStayState::InHouse;
-            r.undone = true;
+            stay->undone = true;
             what = QStringLiteral("%1's check-out undone").arg(StayText(*stay));
             return TOutcome::Done;
         }
@@ -637,13 +644,15 @@ protected:
                     });
                 }))
                 return refused(false);
-            m.Keep(stay->djlsh);
+            for (TBill &b : f.bills)
+                if (b.InForce() && b.key.djlsh == stay->djlsh)
+                    b.deleted = true;
             stay->state = TStayState::Deleted;
             what = QStringLiteral("%1's check-out record deleted").arg(StayText(*stay));
             return TOutcome::Done;
         }
         case TKind::Edit: {
-            if (!stay || stay->state != TStayState::InHouse || stay->moved)
+            if (!stay || stay->state != TStayState::InHouse)
                 return TOutcome::Skipped;
             TRoomOption edited;
             edited.LoadByDjlsh(stay->djlsh, "RuZhuDengJi");
@@ -651,123 +660,213 @@ protected:
             edited.djTime = t;
             if (!Try(refusal, [&] { SaveEditedStay(edited, asRead); }))
                 return refused(false);
-            stay->djTime = stay->start = t;
+            stay->djTime = stay->from = t;
+            stay->typed = true;
             r.moments.push_back(t);
-            r.typed = true;
             what = QStringLiteral("%1's check-in time changed to %2").arg(StayText(*stay), TimeText(t));
+            return TOutcome::Done;
+        }
+        case TKind::Reset: {
+            if (f.InHouseIn(0) || f.InHouseIn(1))
+                return TOutcome::Skipped;
+            if (!Try(refusal, [&] { ResetRegistrationSerials(); }))
+                return refused(false);
+            for (TBill &b : f.bills)
+                if (b.InForce())
+                    b.endedStep = s.id;
+            for (TStay &x : f.stays)
+                if (x.state != TStayState::InHouse)
+                    x.state = TStayState::Reset;
+            what = QStringLiteral("registration serials reset");
             return TOutcome::Done;
         }
         }
         return TOutcome::Skipped;
     }
 
-    // The books against the model: the calls posted, the figures of the bills in force, the stays, and (with
+    // The books against the facts: the calls posted, the figures and times of the bills, the stays, and (with
     // inHouseFigures) the phone charges of the stays in house.
     QString CheckBooks(TRun &r, bool inHouseFigures)
     {
-        TModel &m = r.model;
+        TFacts &f = r.facts;
         std::map<std::pair<QString, int>, int> callOf;
-        for (size_t i = 0; i < m.calls.size(); ++i)
-            callOf[{m.calls[i].table.toLower(), m.calls[i].id}] = int(i);
-
-        // The postings.
+        for (size_t i = 0; i < f.calls.size(); ++i)
+            callOf[{f.calls[i].table.toLower(), f.calls[i].id}] = int(i);
         QString fault;
         const auto fail = [&](const QString &text) {
             if (fault.isEmpty())
                 fault = text;
         };
-        r.postedTo.assign(m.calls.size(), std::nullopt);
-        std::map<TBill, TBits> posted;
+
+        // The calls the bills hold.
+        std::vector<int> postedTo(f.calls.size(), -1);
+        std::map<int, TBits> posted; // by bill
         ForRows("select HdTable, HdId, djlsh, HuanFangId, callMoney from ZhangDanHuaDan", [&](QSqlQuery &q) {
             const QString table = q.value(0).toString().trimmed();
             const int id = q.value(1).toInt();
-            const TBill bill{q.value(2).toInt(), q.value(3).toInt()};
+            const TBillKey key{q.value(2).toInt(), q.value(3).toInt()};
+            const int bill = f.BillInForce(key);
             const auto it = callOf.find({table.toLower(), id});
+            if (bill < 0) {
+                fail(QStringLiteral("%1 #%2 is posted to stay %3's bill %4, which is not in force")
+                         .arg(table)
+                         .arg(id)
+                         .arg(key.djlsh)
+                         .arg(key.hf));
+                return;
+            }
             if (it == callOf.end()) {
-                fail(QStringLiteral("%1 holds %2 #%3, a call that is not stored").arg(m.BillName(bill), table).arg(id));
+                fail(QStringLiteral("%1 holds %2 #%3, a call that is not stored").arg(f.BillName(bill), table).arg(id));
                 return;
             }
             const int bit = it->second;
-            if (r.postedTo[bit])
+            if (postedTo[size_t(bit)] >= 0)
                 fail(QStringLiteral("c%1 is posted twice: to %2 and to %3")
                          .arg(bit)
-                         .arg(m.BillName(*r.postedTo[bit]), m.BillName(bill)));
-            r.postedTo[bit] = bill;
+                         .arg(f.BillName(postedTo[size_t(bit)]), f.BillName(bill)));
+            postedTo[size_t(bit)] = bill;
             if (FigureBits(q.value(4).toDouble()) != TBits(1) << bit)
                 fail(QStringLiteral("c%1 is posted to %2 at %3")
                          .arg(bit)
-                         .arg(m.BillName(bill))
+                         .arg(f.BillName(bill))
                          .arg(q.value(4).toDouble()));
             posted[bill] |= TBits(1) << bit;
         });
         if (!fault.isEmpty())
             return fault;
 
-        // The figures of the bills in force.
-        std::map<TBill, TBits> figures;
+        // A bill holds only charged calls of its room, made in its guest's time there, stored before it closed,
+        // and none made while another guest's closed bill covered the room.
+        for (size_t i = 0; i < f.calls.size(); ++i) {
+            const int bill = postedTo[i];
+            if (bill < 0)
+                continue;
+            const TCall &c = f.calls[i];
+            const TBill &b = f.bills[size_t(bill)];
+            if (!c.Charged())
+                return QStringLiteral("c%1, %2, is posted to %3")
+                    .arg(i)
+                    .arg(c.free      ? QStringLiteral("a free local call")
+                         : c.account ? QStringLiteral("made under an account code")
+                                     : QStringLiteral("the front desk's"),
+                         b.name);
+            if (!b.Covers(c))
+                return QStringLiteral("c%1 (%2, %3) is posted to %4, which covered %5 from %6 to %7")
+                    .arg(i)
+                    .arg(UserName(c.user), TimeText(c.start), b.name, UserName(b.room), TimeText(b.from),
+                         TimeText(b.to));
+            if (c.storedStep > b.closedStep)
+                return QStringLiteral("c%1, stored at step #%2, is posted to %3, which closed at step #%4")
+                    .arg(i)
+                    .arg(c.storedStep)
+                    .arg(b.name)
+                    .arg(b.closedStep);
+            if (const TBill *other = f.OthersCover(c, b.stay, [&](const TBill &y) { return y.InForceWhen(b); }))
+                return QStringLiteral("c%1 (%2) is posted to %3, though %4 covered it when that closed")
+                    .arg(i)
+                    .arg(TimeText(c.start), b.name, other->name);
+        }
+        // A call stays on its bill until that bill is undone or reset.
+        for (size_t i = 0; i < r.postedTo.size() && i < postedTo.size(); ++i) {
+            const int before = r.postedTo[i];
+            if (before >= 0 && f.bills[size_t(before)].InForce() && postedTo[i] != before)
+                return QStringLiteral("c%1 was on %2 and is now on %3")
+                    .arg(i)
+                    .arg(f.BillName(before), f.BillName(postedTo[i]));
+        }
+        r.postedTo = postedTo;
+
+        // The figures of the closed bills are the sums of their calls; the bills undone or reset are gone, the
+        // deleted ones keep their calls.
+        std::map<int, TBits> figures;
         std::set<int> checkedOut;
+        bool unknown = false;
         ForRows("select djlsh, dhFei from LvKeJieZhangJiLu", [&](QSqlQuery &q) {
             checkedOut.insert(q.value(0).toInt());
-            figures[{q.value(0).toInt(), 0}] = FigureBits(q.value(1).toDouble());
+            const int bill = f.BillInForce({q.value(0).toInt(), 0});
+            if (bill < 0)
+                unknown = true;
+            figures[bill] = FigureBits(q.value(1).toDouble());
         });
         ForRows("select Id, RegNumber, DianHuaFei from HuanFangJiLu", [&](QSqlQuery &q) {
-            figures[{q.value(1).toInt(), q.value(0).toInt()}] = FigureBits(q.value(2).toDouble());
+            const int bill = f.BillInForce({q.value(1).toInt(), q.value(0).toInt()});
+            if (bill < 0)
+                unknown = true;
+            figures[bill] = FigureBits(q.value(2).toDouble());
         });
-        // Bills whose records were deleted: their postings.
-        std::map<TBill, TBits> kept;
-        for (const auto &[bill, bits] : posted)
-            if (!figures.count(bill))
-                kept[bill] = bits;
-
-        // 1. No call on two bills in force: the figures are disjoint.
-        TBits seen = 0;
-        std::map<int, TBill> firstHolder;
-        for (const auto *group : {&figures, &kept})
-            for (const auto &[bill, bits] : *group) {
-                if (bits & seen) {
-                    const int bit = std::countr_zero(bits & seen);
-                    return QStringLiteral("c%1 is on two bills: %2 and %3 (figure %4)")
-                        .arg(bit)
-                        .arg(m.BillName(firstHolder[bit]), m.BillName(bill), BitsText(bits));
-                }
-                for (int bit = 0; bit < 64; ++bit)
-                    if ((bits >> bit) & 1)
-                        firstHolder[bit] = bill;
-                seen |= bits;
-            }
-        // 2. Each figure is the sum of its postings and the rule's set.
+        if (unknown)
+            return QStringLiteral("the books hold a check-out record or room change of no bill in force");
         for (const auto &[bill, bits] : figures) {
             const TBits sum = posted.count(bill) ? posted.at(bill) : 0;
             if (bits != sum)
-                return QStringLiteral("%1 shows %2 but its postings are %3")
-                    .arg(m.BillName(bill), BitsText(bits), BitsText(sum));
-            if (!m.bills.count(bill) || m.bills.at(bill))
-                return QStringLiteral("%1 %2 is in the books, the rule has no such bill in force")
-                    .arg(m.BillName(bill), BitsText(bits));
-            if (bits != m.Held(bill))
-                return QStringLiteral("%1 holds %2, the rule says %3")
-                    .arg(m.BillName(bill), BitsText(bits), BitsText(m.Held(bill)));
+                return QStringLiteral("%1 shows %2 but its calls are %3")
+                    .arg(f.BillName(bill), BitsText(bits), BitsText(sum));
         }
-        for (const auto &[bill, bits] : kept)
-            if (!m.bills.count(bill) || !m.bills.at(bill))
-                return QStringLiteral("%1 holds %2 though its record is gone and was not deleted")
-                    .arg(m.BillName(bill), BitsText(bits));
-        for (const auto &[bill, isKept] : m.bills)
-            if (!isKept && !figures.count(bill))
-                return QStringLiteral("%1 is not in the books").arg(m.BillName(bill));
-        for (size_t i = 0; i < m.calls.size(); ++i)
-            if (r.postedTo[i] != m.holder[i])
-                return QStringLiteral("c%1 is posted to %2, the rule gives it to %3")
-                    .arg(i)
-                    .arg(m.HolderName(r.postedTo[i]), m.HolderName(m.holder[i]));
+        for (size_t bill = 0; bill < f.bills.size(); ++bill) {
+            const TBill &b = f.bills[bill];
+            const bool record = figures.count(int(bill)) > 0;
+            if (b.InForce() && !b.deleted && !record)
+                return QStringLiteral("%1 is not in the books").arg(b.name);
+            if (b.deleted && record)
+                return QStringLiteral("%1's record was deleted and is still there").arg(b.name);
+        }
 
-        // The stays where the model has them.
+        // The times of the bills: each bill in force covered its guest's time in the room, and only those.
+        std::map<int, QString> times;
+        QString stray;
+        ForRows("select djlsh, HuanFangId, RoomNum, FromTime, ToTime from ZhangDanShiDuan", [&](QSqlQuery &q) {
+            const int bill = f.BillInForce({q.value(0).toInt(), q.value(1).toInt()});
+            const QString text = QStringLiteral("%1 from %2 to %3")
+                                     .arg(q.value(2).toString().trimmed(), TimeText(DateTimeOf(q.value(3))),
+                                          TimeText(DateTimeOf(q.value(4))));
+            if (bill < 0)
+                stray =
+                    QStringLiteral("stay %1's bill %2 (%3)").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(text);
+            times[bill] = text;
+        });
+        if (!stray.isEmpty())
+            return QStringLiteral("the books keep the time of %1, which is not in force").arg(stray);
+        for (size_t bill = 0; bill < f.bills.size(); ++bill) {
+            const TBill &b = f.bills[bill];
+            if (!b.InForce() || b.from > b.to)
+                continue;
+            const QString expected =
+                QStringLiteral("%1 from %2 to %3").arg(UserName(b.room), TimeText(b.from), TimeText(b.to));
+            if (!times.count(int(bill)) || times.at(int(bill)) != expected)
+                return QStringLiteral("%1 keeps the time %2, its guest had %3")
+                    .arg(b.name, times.count(int(bill)) ? times.at(int(bill)) : QStringLiteral("none"), expected);
+        }
+
+        // A guest who typed no time and was never undone has on his bill every charged call of his room and time
+        // stored before it closed (unless another guest's closed bill covered it, or another of his bills holds it).
+        for (size_t bill = 0; bill < f.bills.size(); ++bill) {
+            const TBill &b = f.bills[bill];
+            const TStay &guest = f.stays[size_t(b.stay)];
+            if (!b.InForce() || guest.typed || guest.undone)
+                continue;
+            for (size_t i = 0; i < f.calls.size(); ++i) {
+                const TCall &c = f.calls[i];
+                if (!c.Charged() || !b.Covers(c) || c.storedStep > b.closedStep || postedTo[i] == int(bill))
+                    continue;
+                if (postedTo[i] >= 0 && f.bills[size_t(postedTo[i])].stay == b.stay)
+                    continue;
+                if (f.OthersCover(c, b.stay, [&](const TBill &y) { return y.InForceWhen(b); }))
+                    continue;
+                return QStringLiteral("c%1 (%2), made while %3 had %4 and stored before the bill closed, is on %5")
+                    .arg(i)
+                    .arg(TimeText(c.start), guest.name, UserName(b.room), f.BillName(postedTo[i]));
+            }
+        }
+
+        // The stays where the steps left them.
         std::map<int, QString> inHouse;
         ForRows("select djlsh, RoomNum from RuZhuDengJi",
                 [&](QSqlQuery &q) { inHouse[q.value(0).toInt()] = q.value(1).toString().trimmed(); });
-        for (const TStay &s : m.stays) {
+        for (const TStay &s : f.stays) {
             const bool in = s.state == TStayState::InHouse, out = s.state == TStayState::CheckedOut;
-            if (in != inHouse.count(s.djlsh) || (in && inHouse.at(s.djlsh) != UserName(s.room)) ||
+            if (s.state == TStayState::Reset)
+                continue; // its number may be another stay's now
+            if (in != bool(inHouse.count(s.djlsh)) || (in && inHouse.at(s.djlsh) != UserName(s.room)) ||
                 out != bool(checkedOut.count(s.djlsh)))
                 return QStringLiteral("%1 is not where the steps left it (in house: %2, checked out: %3)")
                     .arg(StayText(s), in ? QStringLiteral("yes") : QStringLiteral("no"),
@@ -775,39 +874,109 @@ protected:
         }
         if (!inHouseFigures)
             return QString();
-        // 4. A stay in house is charged for the calls of its time that no bill holds.
-        for (const TStay &s : m.stays) {
+        // A stay in house is charged charged calls of its room and time up to the present, held by no bill and
+        // made while no other guest's closed bill covered the room; an untyped, never undone guest all of them.
+        for (size_t index = 0; index < f.stays.size(); ++index) {
+            const TStay &s = f.stays[index];
             if (s.state != TStayState::InHouse)
                 continue;
-            const QDateTime to = std::max(r.now, s.djTime);
+            // As the check-out window shows it with a settlement time typed three hours ahead.
+            const QDateTime to = std::max(r.now, s.djTime).addSecs(3 * 3600);
             TRoomOption stay;
             stay.LoadByDjlsh(s.djlsh, "RuZhuDengJi");
             stay.CalcCharges(false, to);
-            const TBits expected = m.Free(s.room, s.start, to);
-            if (FigureBits(stay.dhFei) != expected)
-                return QStringLiteral("%1 in house up to %2 is charged %3, the rule's calls are %4")
-                    .arg(StayText(s), TimeText(to), BitsText(FigureBits(stay.dhFei)), BitsText(expected));
+            const QDateTime present = Pg() ? ServerNow().addSecs(1) : r.now;
+            const TBits figure = FigureBits(stay.dhFei);
+            for (size_t i = 0; i < f.calls.size(); ++i) {
+                const TCall &c = f.calls[i];
+                const bool charged = (figure >> i) & 1;
+                const bool inTime = c.Charged() && c.user == s.room && s.from <= c.start && c.start <= to;
+                const TBill *other = f.OthersCover(c, int(index), [](const TBill &y) { return y.InForce(); });
+                if (charged && (!inTime || c.start > present || postedTo[i] >= 0 || other))
+                    return QStringLiteral("%1 in house up to %2 is charged c%3 (%4), %5")
+                        .arg(StayText(s), TimeText(to))
+                        .arg(i)
+                        .arg(TimeText(c.start), !inTime             ? QStringLiteral("not of its room and time")
+                                                : c.start > present ? QStringLiteral("started after the present")
+                                                : postedTo[i] >= 0
+                                                    ? QStringLiteral("held by ") + f.BillName(postedTo[i])
+                                                    : QStringLiteral("covered by ") + other->name);
+                if (!charged && inTime && !s.typed && !s.undone && c.start <= r.now && postedTo[i] < 0 && !other)
+                    return QStringLiteral("%1 in house up to %2 is not charged c%3 (%4), its own call")
+                        .arg(StayText(s), TimeText(to))
+                        .arg(i)
+                        .arg(TimeText(c.start));
+            }
         }
         return QString();
     }
 
-    // 3. Where nobody typed a time and nothing was undone: a call made in a room while a guest had it, and
-    // stored before his bill closed, is on that bill (the first of them to close, where two stays' times
-    // touch in one second).
-    QString CheckOwnCalls(const TRun &r)
+    // The end of a history whose bills closed in different seconds, replayed through the upgrade of a database
+    // that kept no calls and times: what it can know is the same. `compared` counts the calls compared.
+    QString CheckReplay(TRun &r, int &compared)
     {
-        const TModel &m = r.model;
-        for (size_t i = 0; i < m.calls.size(); ++i) {
-            const TCall &c = m.calls[i];
-            const TSegment *first = nullptr;
-            for (const TSegment &seg : m.segments)
-                if (c.ForRoom() && c.user == seg.room && seg.from <= c.start && c.start <= seg.to &&
-                    c.storedStep < seg.closedStep && (!first || seg.closedStep < first->closedStep))
-                    first = &seg;
-            if (first && r.postedTo[i] != first->bill)
-                return QStringLiteral("c%1, made in %2's time and stored before the bill closed, is on %3")
+        TFacts &f = r.facts;
+        std::set<QDateTime> moments;
+        for (const TBill &b : f.bills) {
+            if (!b.InForce() || b.deleted)
+                continue;
+            if (!moments.insert(b.closedAt).second)
+                return QString(); // two bills closed in one second: the upgrade cannot know their order
+        }
+        std::map<int, QString> liveTimes;
+        ForRows("select djlsh, HuanFangId, RoomNum, FromTime, ToTime from ZhangDanShiDuan", [&](QSqlQuery &q) {
+            liveTimes[f.BillInForce({q.value(0).toInt(), q.value(1).toInt()})] =
+                QStringLiteral("%1 %2 %3")
+                    .arg(q.value(2).toString().trimmed(), TimeText(DateTimeOf(q.value(3))),
+                         TimeText(DateTimeOf(q.value(4))));
+        });
+        const std::vector<int> live = r.postedTo;
+        QvTransaction([&] {
+            Exec("delete from ZhangDanHuaDan");
+            Exec("delete from ZhangDanShiDuan");
+            Exec("delete from QvSerial where SerialName in ('ZhangDanHuaDan', 'ZhangDanShiDuan')");
+        });
+        BuildBillCallsOnce();
+        std::map<std::pair<QString, int>, int> callOf;
+        for (size_t i = 0; i < f.calls.size(); ++i)
+            callOf[{f.calls[i].table.toLower(), f.calls[i].id}] = int(i);
+        std::vector<int> replayed(f.calls.size(), -1);
+        ForRows("select HdTable, HdId, djlsh, HuanFangId from ZhangDanHuaDan", [&](QSqlQuery &q) {
+            const auto it = callOf.find({q.value(0).toString().trimmed().toLower(), q.value(1).toInt()});
+            if (it != callOf.end())
+                replayed[size_t(it->second)] = f.BillInForce({q.value(2).toInt(), q.value(3).toInt()});
+        });
+        r.replayed = true;
+        for (size_t i = 0; i < f.calls.size(); ++i) {
+            const TCall &c = f.calls[i];
+            bool knowable = c.Charged();
+            for (const TBill &b : f.bills)
+                if (b.Covers(c) && (b.closedStep < c.storedStep || !b.InForce() || b.deleted))
+                    knowable = false; // reported after a bill covering it closed, or in a time the upgrade never sees
+            if (!knowable)
+                continue;
+            ++compared;
+            if (replayed[i] != live[i])
+                return QStringLiteral("replayed through the upgrade, c%1 is on %2, live it was on %3")
                     .arg(i)
-                    .arg(m.BillName(first->bill), m.HolderName(r.postedTo[i]));
+                    .arg(f.BillName(replayed[i]), f.BillName(live[i]));
+        }
+        std::map<int, QString> replayTimes;
+        ForRows("select djlsh, HuanFangId, RoomNum, FromTime, ToTime from ZhangDanShiDuan", [&](QSqlQuery &q) {
+            replayTimes[f.BillInForce({q.value(0).toInt(), q.value(1).toInt()})] =
+                QStringLiteral("%1 %2 %3")
+                    .arg(q.value(2).toString().trimmed(), TimeText(DateTimeOf(q.value(3))),
+                         TimeText(DateTimeOf(q.value(4))));
+        });
+        for (size_t bill = 0; bill < f.bills.size(); ++bill) {
+            const TBill &b = f.bills[bill];
+            if (!b.InForce() || b.deleted)
+                continue;
+            const QString before = liveTimes.count(int(bill)) ? liveTimes.at(int(bill)) : QStringLiteral("none");
+            const QString after = replayTimes.count(int(bill)) ? replayTimes.at(int(bill)) : QStringLiteral("none");
+            if (before != after)
+                return QStringLiteral("replayed through the upgrade, %1 keeps the time %2, live it kept %3")
+                    .arg(b.name, after, before);
         }
         return QString();
     }
@@ -815,12 +984,13 @@ protected:
     // Runs the steps `next` hands out on emptied books; returns the first fault (empty: none).
     QString RunSteps(TRun &r, const std::function<std::optional<TStep>(TRun &, int)> &next, TTally *tally)
     {
-        ClearBooks();
-        r.model = TModel();
+        ClearBooks(r);
+        r.facts = TFacts();
         r.log.clear();
         r.moments.clear();
+        r.postedTo.clear();
         r.lastOut = -1;
-        r.typed = r.undone = false;
+        r.replayed = false;
         for (int i = 0;; ++i) {
             const std::optional<TStep> step = next(r, i);
             if (!step)
@@ -854,20 +1024,25 @@ protected:
             // changed (and at the end): every check-out compares them with what it posts anyway.
             const bool figures = r.everyStep || step->kind == TKind::Undo || step->kind == TKind::Move ||
                                  step->kind == TKind::Edit || (step->kind == TKind::CheckIn && step->time.isValid());
-            const QString fault = Checked(r, figures);
+            const QString fault = Checked(r, [&] { return CheckBooks(r, figures); });
             if (!fault.isEmpty())
                 return QStringLiteral("after step #%1: %2").arg(step->id).arg(fault);
         }
-        if (const QString fault = Checked(r, true); !fault.isEmpty())
+        if (const QString fault = Checked(r, [&] { return CheckBooks(r, true); }); !fault.isEmpty())
             return QStringLiteral("at the end: ") + fault;
-        if (!r.typed && !r.undone)
-            return CheckOwnCalls(r);
+        int compared = 0;
+        if (const QString fault = Checked(r, [&] { return CheckReplay(r, compared); }); !fault.isEmpty())
+            return QStringLiteral("at the end: ") + fault;
+        if (tally && r.replayed) {
+            ++tally->replayed;
+            tally->replayCalls += compared;
+        }
         return QString();
     }
-    QString Checked(TRun &r, bool inHouseFigures)
+    QString Checked(TRun &, const std::function<QString()> &check)
     {
         try {
-            return CheckBooks(r, inHouseFigures);
+            return check();
         } catch (const TFault &f) {
             return f.text;
         } catch (const Exception &e) {
@@ -897,6 +1072,8 @@ protected:
                 fewer.erase(fewer.begin() + qsizetype(i));
                 TRun again;
                 again.base = r.base;
+                again.countAll = r.countAll;
+                again.freeBelowBit = r.freeBelowBit;
                 const QString f = Replay(again, fewer);
                 if (!f.isEmpty()) {
                     steps = fewer;
@@ -948,7 +1125,7 @@ protected:
     {
         if (id >= length)
             return std::nullopt;
-        TModel &m = r.model;
+        TFacts &f = r.facts;
         TStep s;
         s.id = id;
         if (Pg()) {
@@ -960,17 +1137,15 @@ protected:
             s.clock = r.clock;
         }
         const QDateTime now = s.clock;
-        std::vector<TStay *> inHouse, single, team, unmoved, checkedOut;
+        std::vector<TStay *> inHouse, single, team, checkedOut;
         std::vector<int> freeRooms;
         for (int room = 0; room < (r.twoRooms ? 2 : 1); ++room)
-            if (!m.InHouseIn(room))
+            if (!f.InHouseIn(room))
                 freeRooms.push_back(room);
-        for (TStay &stay : m.stays) {
+        for (TStay &stay : f.stays) {
             if (stay.state == TStayState::InHouse) {
                 inHouse.push_back(&stay);
                 (stay.team > 0 ? team : single).push_back(&stay);
-                if (!stay.moved)
-                    unmoved.push_back(&stay);
             } else if (stay.state == TStayState::CheckedOut) {
                 checkedOut.push_back(&stay);
             }
@@ -979,7 +1154,7 @@ protected:
             return stays[size_t(Below(rng, int(stays.size())))];
         };
         std::vector<std::pair<int, TKind>> choices;
-        if (m.calls.size() < size_t(kMaxCalls))
+        if (f.calls.size() < size_t(kMaxCalls))
             choices.push_back({30, TKind::Call});
         if (!freeRooms.empty())
             choices.push_back({16, TKind::CheckIn});
@@ -993,8 +1168,10 @@ protected:
             choices.push_back({10, TKind::Undo});
         if (!checkedOut.empty())
             choices.push_back({3, TKind::Delete});
-        if (!unmoved.empty() && !r.untyped)
+        if (!inHouse.empty() && !r.untyped)
             choices.push_back({4, TKind::Edit});
+        if (inHouse.empty() && !f.bills.empty())
+            choices.push_back({2, TKind::Reset});
         if (choices.empty())
             return std::nullopt;
         int total = 0;
@@ -1018,10 +1195,19 @@ protected:
         case TKind::Call: {
             s.room = Chance(rng, 6) ? kFrontDesk : Below(rng, r.twoRooms ? 2 : 1);
             s.account = Chance(rng, 6);
-            s.table = Below(rng, int(std::size(kCallTables)));
+            // Ordinary local calls more often where some are free.
+            s.table = !r.countAll && Chance(rng, 30) ? kLocalCallTable : Below(rng, int(std::size(kCallTables)));
+            // Reported at once, late by minutes to an hour (the exchange reports a call when it ends, the capture
+            // may lag), on a time the history used, earlier still, or stamped ahead by an exchange's fast clock.
             const int when = Below(rng, 100);
-            if (when >= 35)
-                s.time = when < 60 ? Earlier(r, rng, now) : now.addSecs(-Between(rng, 1, 3 * 3600));
+            if (when >= 40 && when < 70)
+                s.time = now.addSecs(-Between(rng, 60, 3600));
+            else if (when >= 70 && when < 85)
+                s.time = Earlier(r, rng, now);
+            else if (when >= 85 && when < 90)
+                s.time = now.addSecs(-Between(rng, 3601, 3 * 3600));
+            else if (when >= 90)
+                s.time = now.addSecs(Between(rng, 1, 300));
             break;
         }
         case TKind::CheckOut:
@@ -1041,7 +1227,7 @@ protected:
         case TKind::Undo:
             // Mostly the last to leave: check-outs undone in turn.
             s.stay =
-                Chance(rng, 60) && m.StayOfStep(r.lastOut) && m.StayOfStep(r.lastOut)->state == TStayState::CheckedOut
+                Chance(rng, 60) && f.StayOfStep(r.lastOut) && f.StayOfStep(r.lastOut)->state == TStayState::CheckedOut
                     ? r.lastOut
                     : pick(checkedOut)->step;
             break;
@@ -1049,8 +1235,10 @@ protected:
             s.stay = pick(checkedOut)->step;
             break;
         case TKind::Edit:
-            s.stay = pick(unmoved)->step;
+            s.stay = pick(inHouse)->step;
             s.time = Chance(rng, 15) ? now : Earlier(r, rng, now);
+            break;
+        case TKind::Reset:
             break;
         }
         return s;
@@ -1081,6 +1269,8 @@ protected:
             std::mt19937_64 rng(r.seed);
             r.twoRooms = Chance(rng, 75);
             r.untyped = Chance(rng, 30);
+            r.countAll = Chance(rng, 60);
+            r.freeBelowBit = int(Between(rng, 1, 12));
             const int length = 6 + Below(rng, 16);
             r.base = r.clock = Pg() ? ServerNow() : At(kBase);
             QString fault = RunSteps(
@@ -1102,13 +1292,15 @@ protected:
             const std::vector<TStep> reduced = Reduce(r, r.steps, fault);
             ADD_FAILURE() << "history with seed " << r.seed << " (VEXO_PROPERTY_SEED=" << r.seed
                           << " VEXO_PROPERTY_HISTORIES=1 runs it alone), " << (r.twoRooms ? "two rooms" : "one room")
-                          << ":\n  " << steps.toStdString() << "\nleft to " << reduced.size() << " steps:\n  "
+                          << (r.countAll ? "" : ", local calls within the free limit free") << ":\n  "
+                          << steps.toStdString() << "\nleft to " << reduced.size() << " steps:\n  "
                           << r.log.join(QStringLiteral("\n  ")).toStdString() << "\n"
                           << fault.toStdString();
         }
         std::cout << "[ property ] " << (Pg() ? "PostgreSQL" : "SQLite") << ": " << tally.histories
                   << " histories from seed " << firstSeed << ", " << tally.steps << " steps, " << tally.failed
-                  << " failed, " << timer.elapsed() << " ms\n";
+                  << " failed, " << tally.replayed << " replayed through the upgrade (" << tally.replayCalls
+                  << " calls compared), " << timer.elapsed() << " ms\n";
         for (const auto &[what, n] : tally.outcomes)
             std::cout << "[ property ]   " << what.toStdString() << ": " << n << "\n";
     }
@@ -1122,14 +1314,14 @@ private:
 // Random histories, on SQLite with the workstation's clock fixed and moved on step by step, on the server at its
 // own clock. A history of about fourteen steps takes a fifth of a second under the sanitizers on two busy cores
 // (most of it in the record operations), so CI runs a hundred on each; VEXO_PROPERTY_HISTORIES runs more.
-TEST_P(BillCallsProperty, RandomHistoriesKeepEveryCallOnTheBillTheRuleGivesIt)
+TEST_P(BillCallsProperty, RandomHistoriesKeepTheBooksTrueToWhatHappened)
 {
     RunHistories(100);
 }
 
 VEXO_HOTEL_DB_SUITE(BillCallsProperty);
 
-// Histories written out: faults of the rule that decided from the stays' times instead of the calls posted.
+// Histories written out, each checked against the facts after every step, and their bills as worked out by hand.
 class BillCallsHistories : public BillCallsProperty {
 protected:
     // Steps at fixed times of 2024-05-01 ("HH:mm:ss"); a stay is named by the step that checked it in.
@@ -1156,7 +1348,13 @@ protected:
                 s.time = Time(typed);
             return s.id;
         }
-        void Call(const char *clock, int room) { Add(TKind::Call, clock).room = room; }
+        void Call(const char *clock, int room, const char *started = nullptr)
+        {
+            TStep &s = Add(TKind::Call, clock);
+            s.room = room;
+            if (started)
+                s.time = Time(started);
+        }
         void CheckOut(const char *clock, int stay, const char *stated = nullptr)
         {
             TStep &s = Add(TKind::CheckOut, clock);
@@ -1174,9 +1372,9 @@ protected:
         void Undo(const char *clock, int stay) { Add(TKind::Undo, clock).stay = stay; }
     };
     // The calls on a stay's check-out record.
-    TBits CheckOutBill(const TRun &r, int stayStep)
+    TBits CheckOutBill(TRun &r, int stayStep)
     {
-        const TStay *stay = r.model.StayOfStep(stayStep);
+        const TStay *stay = r.facts.StayOfStep(stayStep);
         if (!stay)
             return ~TBits(0);
         TqvSqlParams p;
@@ -1185,7 +1383,7 @@ protected:
     }
 };
 
-TEST_P(BillCallsHistories, CallsGivenBackByAnUndoAreBilledOnce)
+TEST_P(BillCallsHistories, CallsGivenBackByAnUndoAreBilledAtMostOnce)
 {
     vexotest::FixedClock clock(At(kBase));
     struct Case {
@@ -1220,7 +1418,8 @@ TEST_P(BillCallsHistories, CallsGivenBackByAnUndoAreBilledOnce)
          },
          1, 1},
         // A leaves at 09:00 holding the call; B, whose check-in is typed back over it, leaves in the same
-        // second. Then A's check-out is undone and A leaves again: the call is on A's bill alone.
+        // second. Then A's check-out is undone and A leaves again: B's closed time covers the call, so A's new
+        // bill does not take it (no bill holds it: B's time was typed over A's).
         {"two bills of one second, the first undone",
          [](TScript &s, int &a, int &b) {
              a = s.CheckIn("08:00:00", 0);
@@ -1231,7 +1430,7 @@ TEST_P(BillCallsHistories, CallsGivenBackByAnUndoAreBilledOnce)
              s.Undo("09:10:00", a);
              s.CheckOut("09:20:00", a);
          },
-         1, 0},
+         0, 0},
         {"two bills of one second, the second undone",
          [](TScript &s, int &a, int &b) {
              a = s.CheckIn("08:00:00", 0);
@@ -1243,6 +1442,33 @@ TEST_P(BillCallsHistories, CallsGivenBackByAnUndoAreBilledOnce)
              s.CheckOut("09:20:00", b);
          },
          1, 0},
+        // A leaves at 09:00; B has the room 09:10 to 10:00; B's 09:50 call is reported at 10:05, after B's bill
+        // closed; A's check-out is undone at 10:10 and A leaves at 10:20. Nobody typed a time. B's call is on no
+        // bill: not on A's.
+        {"a call reported after the next guest left, then an undo",
+         [](TScript &s, int &a, int &b) {
+             a = s.CheckIn("08:00:00", 0);
+             s.Call("08:30:00", 0);
+             s.CheckOut("09:00:00", a);
+             b = s.CheckIn("09:10:00", 0);
+             s.CheckOut("10:00:00", b);
+             s.Call("10:05:00", 0, "09:50:00");
+             s.Undo("10:10:00", a);
+             s.CheckOut("10:20:00", a);
+         },
+         1, 0},
+        // A leaves at 09:00; A's 08:55 call is reported at 09:05, the room empty; A's check-out is undone at
+        // 09:30 and A leaves at 09:40: A pays his own call.
+        {"a guest's own call reported after he left, then an undo",
+         [](TScript &s, int &a, int &b) {
+             a = s.CheckIn("08:00:00", 0);
+             s.CheckOut("09:00:00", a);
+             s.Call("09:05:00", 0, "08:55:00");
+             s.Undo("09:30:00", a);
+             s.CheckOut("09:40:00", a);
+             b = a;
+         },
+         1, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

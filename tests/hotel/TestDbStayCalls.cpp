@@ -5,6 +5,8 @@
 #include "hotel/UHuanFangJiLu.h"
 #include "hotel/UStayCalls.h"
 #include "hotel/UStayDbHelpers.h"
+#include "hotel/UTeamTotals.h"
+#include "hotel/Udmtolq.h"
 #include "tests/hotel/StayDbFixture.h"
 
 #include <QThread>
@@ -25,7 +27,8 @@ protected:
     // Guest A checked into 101 three hours ago, with no other stay, room change or call left from a case before.
     TRoomOption FreshStayIn101()
     {
-        for (const char *table : {"RuZhuDengJi", "LvKeJieZhangJiLu", "HuanFangJiLu", "gjhd", "ZhangDanHuaDan"})
+        for (const char *table :
+             {"RuZhuDengJi", "LvKeJieZhangJiLu", "HuanFangJiLu", "gjhd", "ZhangDanHuaDan", "ZhangDanShiDuan"})
             Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
         Exec("update FangJianSheZhi set RoomState = 0, djlsh = 0");
         TRoomOption a = NewStay("101", Hours(-3));
@@ -46,6 +49,14 @@ protected:
         return Float("select dhFei from LvKeJieZhangJiLu where djlsh = :d", p);
     }
     double AllCalls() { return Float("select sum(callMoney) from gjhd"); }
+    // The calls some bill holds.
+    double PostedCalls() { return Float("select sum(callMoney) from ZhangDanHuaDan"); }
+    double RoomChangeBill(int djlsh)
+    {
+        TqvSqlParams p;
+        p.Add("d", djlsh, ftInteger);
+        return Float("select DianHuaFei from HuanFangJiLu where RegNumber = :d", p);
+    }
     QDateTime DateTime(const QString &sql, const TqvSqlParams &p)
     {
         const auto q = hotelstay::NewQuery();
@@ -53,6 +64,22 @@ protected:
         AssignSqlParams(&q->Parameters, p.Params());
         q->Open();
         return q->IsEmpty() ? QDateTime() : hotelstay::ReadDateTime(q->Fields()[0]);
+    }
+    // Waits until the server's clock has passed `t` (a call may start only by the present to be counted).
+    void WaitPast(const QDateTime &t)
+    {
+        while (dmConnect->GetServerTime() <= t)
+            QThread::msleep(50);
+    }
+    // The moment the stay's last room change or its check-out was written.
+    QDateTime Written(int djlsh, bool change)
+    {
+        TqvSqlParams p;
+        p.Add("d", djlsh, ftInteger);
+        return change ? DateTime("select XieRuTime from HuanFangJiLu where Id = (select max(Id) from HuanFangJiLu "
+                                 "where RegNumber = :d)",
+                                 p)
+                      : DateTime("select jzXieRuTime from LvKeJieZhangJiLu where djlsh = :d", p);
     }
     // The stay's check-out undone: the stay as it is in house again.
     TRoomOption Undone(int djlsh)
@@ -69,9 +96,9 @@ protected:
 };
 
 // Guest A leaves 101 now (the moment the record is written), but the operator states a time three hours
-// later: by check-out, or by a room change to 102. Guest B checks into 101 an hour from now and calls half an
-// hour later. A's bill closed now and could not hold B's call: it is on B's bill, and A's bill is as it was
-// (its own call). The room change's share of the day for 101 holds only A's call too.
+// later: by check-out, or by a room change to 102. Guest B checks into 101 a second after A's bill closed and
+// calls at once. A's bill closed when it was written and could not hold B's call: it is on B's bill, and A's
+// bill is as it was (its own call). The room change's share of the day for 101 holds only A's call too.
 TEST_P(StayCalls, ATimeStatedLaterThanTheBillClosedLeavesTheNextGuestsCallsToTheNextGuest)
 {
     for (const bool moves : {false, true}) {
@@ -82,18 +109,19 @@ TEST_P(StayCalls, ATimeStatedLaterThanTheBillClosedLeavesTheNextGuestsCallsToThe
         TRoomOption aMoved;
         if (moves) {
             aMoved = ChangeStayRoom(a, "102", 180, Hours(3), QStringLiteral("前台"), 0);
-            TqvSqlParams p;
-            p.Add("d", a.djlsh, ftInteger);
-            aBill = Float("select DianHuaFei from HuanFangJiLu where RegNumber = :d", p);
+            aBill = RoomChangeBill(a.djlsh);
         } else {
             CheckOutAt(a, Hours(3));
             aBill = StoredBill(a.djlsh);
         }
         EXPECT_DOUBLE_EQ(aBill, 1);
 
-        TRoomOption b = NewStay("101", Hours(1));
+        const QDateTime next = Written(a.djlsh, moves).addSecs(1);
+        ASSERT_TRUE(next.isValid());
+        WaitPast(next);
+        TRoomOption b = NewStay("101", next);
         CheckIn(b);
-        InsertCall("gjhd", "101", Hours(1.5), 2); // B's
+        InsertCall("gjhd", "101", next, 2); // B's
         b.CalcCharges(false, Hours(4));
         EXPECT_DOUBLE_EQ(b.dhFei, 2) << "B's call is on no bill";
         EXPECT_DOUBLE_EQ(aBill + b.dhFei, AllCalls());
@@ -152,7 +180,7 @@ TEST_P(StayCalls, ATimeStatedEarlierEndsTheBillWhereItWasStated)
     EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 1);
     TRoomOption b = NewStay("101", Hours(-0.75));
     CheckIn(b);
-    InsertCall("gjhd", "101", Hours(0.5), 2);
+    InsertCall("gjhd", "101", Hours(-0.25), 2);
     b.CalcCharges(false, Hours(1));
     EXPECT_DOUBLE_EQ(b.dhFei, 4 + 2);
 }
@@ -213,6 +241,123 @@ TEST_P(StayCalls, TwoUndosDoNotPutACallOnTwoBills)
     EXPECT_DOUBLE_EQ(StoredBill(a.djlsh) + StoredBill(b.djlsh), AllCalls());
 }
 
+// A leaves 101; B has the room after A and leaves; the exchange reports B's call, made while B had the room,
+// only after B's bill closed (calls are reported when they end, and a capture may run late), so it is on no
+// bill. Then A's check-out is undone and A leaves again: A's bill does not hold B's call (B's bill covered that
+// time), and it does hold A's own call that the exchange reported after A had left, while the room stood
+// empty. (The times are typed, the server's clock cannot be moved; nobody's bill ends where it was not stated.)
+TEST_P(StayCalls, AnUndoneGuestDoesNotPayACallReportedAfterTheNextGuestLeft)
+{
+    for (const bool bMoves : {false, true}) {
+        SCOPED_TRACE(bMoves ? "B moves to 102" : "B checks out");
+        TRoomOption a = FreshStayIn101();          // in at −3 h
+        InsertCall("gjhd", "101", Hours(-2.9), 1); // A's
+        CheckOutAt(a, Hours(-2.5));
+        EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 1);
+        InsertCall("gjhd", "101", Hours(-2.7), 2); // A's, reported after A left
+        TRoomOption b = NewStay("101", Hours(-2));
+        CheckIn(b);
+        InsertCall("gjhd", "101", Hours(-1.8), 4); // B's
+        if (bMoves) {
+            ChangeStayRoom(b, "102", 180, Hours(-1), QStringLiteral("前台"), 0);
+            EXPECT_DOUBLE_EQ(RoomChangeBill(b.djlsh), 4);
+        } else {
+            CheckOutAt(b, Hours(-1));
+            EXPECT_DOUBLE_EQ(StoredBill(b.djlsh), 4);
+        }
+        InsertCall("gjhd", "101", Hours(-1.5), 8);  // B's, reported after B's bill closed: on no bill
+        InsertCall("gjhd", "101", Hours(-0.5), 16); // the room empty, A's once A is back
+        TRoomOption back = Undone(a.djlsh);
+        back.CalcCharges(false, now);
+        EXPECT_DOUBLE_EQ(back.dhFei, 1 + 2 + 16) << "A's bill in house";
+        TRoomOption moving = back;
+        EXPECT_DOUBLE_EQ(CalcRoomChangeFigures(moving, now) - moving.zsFei, 1 + 2 + 16) << "A's room change";
+        CheckOutAt(back, now);
+        EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 1 + 2 + 16) << "A pays B's call";
+        EXPECT_DOUBLE_EQ(PostedCalls(), 1 + 2 + 4 + 16);
+    }
+}
+
+// The reset of the registration serials removes every check-out record and room change, and with them the
+// calls and times their bills held: numbers start at 1 again, and a stay given a number an old stay had (and a
+// room change given the row number of an old one) is billed its own calls only, by its room change and its
+// check-out.
+TEST_P(StayCalls, AStayGivenANumberUsedBeforeTheResetPaysOnlyItsOwnCalls)
+{
+    FreshStayIn101();
+    Exec("delete from RuZhuDengJi");
+    Exec("update FangJianSheZhi set RoomState = 0, djlsh = 0");
+    ResetRegistrationSerials();
+    TRoomOption x = NewStay("101", Hours(-8));
+    CheckIn(x);
+    InsertCall("gjhd", "101", Hours(-7.5), 1);
+    TRoomOption xMoved = ChangeStayRoom(x, "102", 180, Hours(-7), QStringLiteral("前台"), 0);
+    InsertCall("gjhd", "102", Hours(-6.5), 2);
+    CheckOutAt(xMoved, Hours(-6));
+    ASSERT_DOUBLE_EQ(StoredBill(x.djlsh), 2);
+    ASSERT_DOUBLE_EQ(PostedCalls(), 1 + 2);
+
+    ResetRegistrationSerials();
+    EXPECT_EQ(Int("select count(*) from ZhangDanHuaDan"), 0);
+    EXPECT_EQ(Int("select count(*) from ZhangDanShiDuan"), 0);
+    TRoomOption y = NewStay("101", Hours(-2));
+    CheckIn(y);
+    ASSERT_EQ(y.djlsh, x.djlsh) << "the reset starts the numbers again";
+    InsertCall("gjhd", "101", Hours(-1.5), 4);
+    TRoomOption yMoved = ChangeStayRoom(y, "102", 180, Hours(-1), QStringLiteral("前台"), 0);
+    ASSERT_EQ(Int("select max(Id) from HuanFangJiLu"), 1) << "the room change has the old one's row number";
+    EXPECT_DOUBLE_EQ(RoomChangeBill(y.djlsh), 4);
+    InsertCall("gjhd", "102", Hours(-0.5), 8);
+    yMoved.CalcCharges(false, now);
+    EXPECT_DOUBLE_EQ(yMoved.dhFei, 8);
+    CheckOutAt(yMoved, now);
+    EXPECT_DOUBLE_EQ(StoredBill(y.djlsh), 8);
+    EXPECT_DOUBLE_EQ(PostedCalls(), 4 + 8);
+}
+
+// A check-out, single or of a team's room, stated later than the present: the exchange's clock runs a few
+// minutes ahead, so a call it reports carries a start after the present. The bill is settled up to the present
+// and closes at the present, so what was settled is what the check-out posts, and it goes through at once.
+TEST_P(StayCalls, ACheckOutStatedLaterPostsWhatWasSettled)
+{
+    for (const bool team : {false, true}) {
+        SCOPED_TRACE(team ? "a team's room" : "a single guest");
+        FreshStayIn101();
+        Exec("delete from RuZhuDengJi");
+        Exec("update FangJianSheZhi set RoomState = 0, djlsh = 0");
+        TTuanDuiInfo group;
+        if (team) {
+            group.JDDX = QStringLiteral("会议团");
+            group.jzStyle = QStringLiteral("现金");
+            group.jzDanWei = QStringLiteral("团队");
+            const QString sql = GetTeamInsertSql();
+            QvTransaction([&] { group.Insert(sql); });
+        }
+        TRoomOption a = NewStay("101", Hours(-3), team ? group.Tuandui_id : 0);
+        CheckIn(a);
+        InsertCall("gjhd", "101", Hours(-1), 1);
+        InsertCall("gjhd", "101", PresentMoment().addSecs(120), 2); // stamped two minutes ahead
+        if (team) {
+            QvTransaction([&] { RecomputeTeam(group, Hours(3), true, false); });
+            group.LoadByTeamId(group.Tuandui_id, "TuanDuiHuiYiDengJi");
+            TRoomOption room;
+            room.LoadByDjlsh(a.djlsh, "RuZhuDengJi");
+            EXPECT_DOUBLE_EQ(room.dhFei, 1) << "settled";
+            room.jzYuan = QStringLiteral("收银员");
+            TqvStrItems<TRoomOption> rooms;
+            rooms.Add(room.RoomNum, room);
+            EXPECT_NO_THROW(group.CheckOutRooms(rooms));
+        } else {
+            a.CalcCharges(true, Hours(3));
+            EXPECT_DOUBLE_EQ(a.dhFei, 1) << "settled";
+            a.jzYuan = QStringLiteral("收银员");
+            EXPECT_NO_THROW(a.CheckOut());
+        }
+        EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 1);
+        EXPECT_DOUBLE_EQ(PostedCalls(), 1);
+    }
+}
+
 // A moves from 101 to 102 now with the change time stated three hours later; A calls in 102 after the change
 // was written. The call is A's: the time in 102 counts from the moment the change was written, not from the
 // time stated. A's bill in house shows it, and the check-out closes over it.
@@ -227,46 +372,48 @@ TEST_P(StayCalls, AnArrivalStatedLaterCountsFromTheMomentTheChangeWasWritten)
     const QDateTime written = DateTime("select XieRuTime from HuanFangJiLu where RegNumber = :d", p);
     ASSERT_TRUE(written.isValid());
     InsertCall("gjhd", "102", written.addSecs(1), 2);
+    // Once the call's start has passed on the server's clock, the stay in house and its check-out count it.
+    WaitPast(written.addSecs(1));
     in102.CalcCharges(false, Hours(4));
     EXPECT_DOUBLE_EQ(in102.dhFei, 2) << "A's call in 102 is on no bill";
-    // The check-out once the call's start has passed on the server's clock.
-    while (dmConnect->GetServerTime() <= written.addSecs(1))
-        QThread::msleep(50);
     CheckOutAt(in102, Hours(4));
     EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 2);
 }
 
-// A leaves 101 and B, whose check-in is typed back over A's call, leaves in the same second; then A's check-out
-// is undone and A leaves again over the call's time. The call is on one bill, whichever of the two times was
-// stated to end first.
-TEST_P(StayCalls, BillsClosedInTheSameSecondThenAnUndoHoldTheCallOnce)
+// A leaves 101 and B, whose check-in is typed back over A's call, leaves in the same second: A's bill holds the
+// call, B's does not. Then A's check-out is undone and A leaves again: B's closed time, as typed, covers the call,
+// so A's new bill does not take it, and no bill holds it twice, whichever of the two times was stated to end
+// first. On the embedded database with the workstation's clock held: both bills close in one second every time
+// (the server's clock cannot be held, so this runs on SQLite only).
+class StayCallsOneSecond : public StayCalls {};
+
+TEST_P(StayCallsOneSecond, BillsClosedInTheSameSecondThenAnUndoNeverHoldTheCallTwice)
 {
     for (const bool aEndsFirst : {true, false}) {
         SCOPED_TRACE(aEndsFirst ? "A's time stated to end first" : "B's time stated to end first");
-        int tries = 0;
-        for (;; ++tries) {
-            TRoomOption a = FreshStayIn101();
-            InsertCall("gjhd", "101", Hours(-2), 7);
-            // Both bills close within one second: start at the beginning of one.
-            while (dmConnect->GetServerTime().time().msec() > 300)
-                QThread::msleep(10);
-            CheckOutAt(a, aEndsFirst ? Hours(-1.5) : Hours(-1));
-            TRoomOption b = NewStay("101", Hours(-3));
-            CheckIn(b);
-            CheckOutAt(b, aEndsFirst ? Hours(-1) : Hours(-1.5));
-            TqvSqlParams p;
-            p.Add("a", a.djlsh, ftInteger).Add("b", b.djlsh, ftInteger);
-            if (DateTime("select jzXieRuTime from LvKeJieZhangJiLu where djlsh = :a", p) !=
-                    DateTime("select jzXieRuTime from LvKeJieZhangJiLu where djlsh = :b", p) &&
-                tries < 5)
-                continue;
-            TRoomOption back = Undone(a.djlsh);
-            CheckOutAt(back, now);
-            EXPECT_DOUBLE_EQ(StoredBill(a.djlsh) + StoredBill(b.djlsh), AllCalls()) << "the call on two bills or none";
-            break;
-        }
+        vexotest::FixedClock clock(now);
+        TRoomOption a = FreshStayIn101();
+        InsertCall("gjhd", "101", Hours(-2), 7);
+        CheckOutAt(a, aEndsFirst ? Hours(-1.5) : Hours(-1));
+        TRoomOption b = NewStay("101", Hours(-3));
+        CheckIn(b);
+        CheckOutAt(b, aEndsFirst ? Hours(-1) : Hours(-1.5));
+        TqvSqlParams p;
+        p.Add("a", a.djlsh, ftInteger).Add("b", b.djlsh, ftInteger);
+        ASSERT_EQ(DateTime("select jzXieRuTime from LvKeJieZhangJiLu where djlsh = :a", p), now);
+        ASSERT_EQ(DateTime("select jzXieRuTime from LvKeJieZhangJiLu where djlsh = :b", p), now);
+        EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 7);
+        EXPECT_DOUBLE_EQ(StoredBill(b.djlsh), 0) << "A's time covers the call";
+        qvclock::SetFixedNow(now.addSecs(600));
+        TRoomOption back = Undone(a.djlsh);
+        CheckOutAt(back, now.addSecs(600));
+        EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 0) << "A pays a call of B's closed time";
+        EXPECT_DOUBLE_EQ(StoredBill(b.djlsh), 0);
+        EXPECT_DOUBLE_EQ(PostedCalls(), 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Db, StayCallsOneSecond, ::testing::Values(CoreBackend::Sqlite), CoreBackendName);
 
 // What the database keeps: a closed bill's calls are rows, one per call; a second row for a call is refused by
 // the database; an undo frees its bill's calls, and a deleted check-out record keeps them.
@@ -308,14 +455,19 @@ TEST_P(StayCalls, AClosedBillKeepsItsCallsAsRowsTheDatabaseGuards)
     EXPECT_DOUBLE_EQ(b.dhFei, 0);
 }
 
-// A database kept before the bills' calls were posted: the upgrade posts them once, each bill in the order the
-// bills closed taking the calls of its time that no bill before it took (their stored figures stay as they were
-// billed). A second start-up changes nothing; a database restored without them gets them again.
-TEST_P(StayCalls, TheUpgradePostsTheCallsOfOldBillsOnceInTheOrderTheyClosed)
+// A database of the version before the bills' calls and times were kept (no tables for them, no marker): the
+// program's start-up upgrade makes the tables and posts the calls once, each bill in the order the bills closed
+// taking the calls of its time that no bill before it took, and writes each bill's time (the bills' stored
+// figures stay as they were billed). A second start-up changes nothing; a database restored without them gets
+// them again.
+TEST_P(StayCalls, TheUpgradeOfAnOldDatabasePostsTheCallsOfOldBillsOnceInTheOrderTheyClosed)
 {
     FreshStayIn101();
     Exec("delete from RuZhuDengJi");
-    Exec("delete from ZhangDanHuaDan");
+    Exec("update FangJianSheZhi set RoomState = 0, djlsh = 0");
+    Exec("drop table ZhangDanHuaDan");
+    Exec("drop table ZhangDanShiDuan");
+    Exec("delete from QvSerial where SerialName in ('ZhangDanHuaDan', 'ZhangDanShiDuan')");
     // X had 101 from −6 h to −4.75 h, its bill written then. Y came to 101 from 102, where it had been since
     // −8 h, by a change stated −4 h and written at −5 h, and left 101 at −1 h (an older row: no moment written,
     // its bill ends at the time stated).
@@ -340,26 +492,79 @@ TEST_P(StayCalls, TheUpgradePostsTheCallsOfOldBillsOnceInTheOrderTheyClosed)
     InsertCall("gjhd", "101", Hours(-2), 8);    // Y's
     InsertCall("gjhd", "102", Hours(-7), 16);   // Y's in 102, on the change's bill
     InsertCall("gjhd", "102", Hours(-4.5), 32); // in 102 after the change was written: nobody's
-    Exec("delete from QvSerial where SerialName = 'ZhangDanHuaDan'");
-    BuildBillCallsOnce();
+    Upgrade();
     const auto held = [&](int djlsh, int change) {
         TqvSqlParams p;
         p.Add("d", djlsh, ftInteger).Add("h", change, ftInteger);
         return Float("select sum(callMoney) from ZhangDanHuaDan where djlsh = :d and HuanFangId = :h", p);
     };
+    const auto time = [&](int djlsh, int change) {
+        TqvSqlParams p;
+        p.Add("d", djlsh, ftInteger).Add("h", change, ftInteger);
+        const QString where = QStringLiteral(" from ZhangDanShiDuan where djlsh = :d and HuanFangId = :h");
+        QStringList room;
+        g_SqlFunc->QueryStrings("select RoomNum" + where, QStringLiteral("RoomNum"), room, p);
+        return QStringList{room.value(0).trimmed(), DateTime("select FromTime" + where, p).toString(Qt::ISODate),
+                           DateTime("select ToTime" + where, p).toString(Qt::ISODate)};
+    };
+    const auto at = [&](double hours) { return Hours(hours).toString(Qt::ISODate); };
     const int change = Int("select Id from HuanFangJiLu");
     EXPECT_DOUBLE_EQ(held(1, 0), 1 + 2);
     EXPECT_DOUBLE_EQ(held(2, change), 16);
     EXPECT_DOUBLE_EQ(held(2, 0), 4 + 8);
+    EXPECT_EQ(time(1, 0), (QStringList{"101", at(-6), at(-4.75)}));
+    EXPECT_EQ(time(2, change), (QStringList{"102", at(-8), at(-5)})) << "up to the moment the change was written";
+    EXPECT_EQ(time(2, 0), (QStringList{"101", at(-5), at(-1)})) << "from the moment the change was written";
     // Once: a second start-up leaves them as they are.
     Exec("delete from ZhangDanHuaDan where djlsh = 2");
-    BuildBillCallsOnce();
+    Upgrade();
     EXPECT_DOUBLE_EQ(held(2, 0), 0);
-    // A restored database without the marker gets them again.
-    Exec("delete from QvSerial where SerialName = 'ZhangDanHuaDan'");
-    BuildBillCallsOnce();
+    // A restored database without the markers gets them again.
+    Exec("delete from QvSerial where SerialName in ('ZhangDanHuaDan', 'ZhangDanShiDuan')");
+    Upgrade();
     EXPECT_DOUBLE_EQ(held(2, 0), 4 + 8);
     EXPECT_EQ(Int("select count(*) from ZhangDanHuaDan"), 5);
+    EXPECT_EQ(Int("select count(*) from ZhangDanShiDuan"), 3);
+}
+
+// A database of the version that kept the bills' calls but not their times: the upgrade keeps the calls as they
+// were posted and writes each bill's time as the bill covered it when it closed.
+TEST_P(StayCalls, TheUpgradeKeepsThePostedCallsAndWritesTheTimesTheBillsCovered)
+{
+    TRoomOption a = FreshStayIn101();
+    InsertCall("gjhd", "101", Hours(-2.5), 1);
+    TRoomOption moved = ChangeStayRoom(a, "102", 180, Hours(-2), QStringLiteral("前台"), 0);
+    InsertCall("gjhd", "102", Hours(-1.5), 2);
+    CheckOutAt(moved, Hours(3)); // stated later: the bill ends when it closed
+    TRoomOption b = NewStay("101", Hours(-1));
+    CheckIn(b);
+    InsertCall("gjhd", "101", Hours(-0.5), 4);
+    CheckOutAt(b, now);
+    const auto rows = [&](const char *sql) {
+        QStringList all;
+        const auto q = hotelstay::NewQuery();
+        q->SQL.SetText(QLatin1String(sql));
+        q->Open();
+        for (q->First(); !q->Eof(); q->Next()) {
+            QStringList fields;
+            for (int i = 0; i < q->FieldCount(); ++i)
+                fields << q->Fields()[i]->AsString().trimmed();
+            all << fields.join(QLatin1Char('|'));
+        }
+        return all;
+    };
+    const char *const times = "select djlsh, HuanFangId, RoomNum, FromTime, ToTime, XieRuTime from ZhangDanShiDuan "
+                              "order by djlsh, HuanFangId";
+    const char *const calls = "select HdTable, HdId, djlsh, HuanFangId, callMoney from ZhangDanHuaDan order by HdId";
+    const QStringList liveTimes = rows(times);
+    const QStringList liveCalls = rows(calls);
+    ASSERT_EQ(liveTimes.size(), 3);
+    ASSERT_EQ(liveCalls.size(), 3);
+    Exec("drop table ZhangDanShiDuan");
+    Exec("delete from QvSerial where SerialName = 'ZhangDanShiDuan'");
+    Upgrade();
+    EXPECT_EQ(rows(times), liveTimes);
+    EXPECT_EQ(rows(calls), liveCalls);
 }
 
 VEXO_HOTEL_DB_SUITE(StayCalls);

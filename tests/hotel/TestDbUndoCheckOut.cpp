@@ -117,8 +117,10 @@ TEST_P(UndoCheckOut, TeamRowComesBackOnce)
 
 // An undone check-out brings the stay back with its old check-in time. The guest who had the room meanwhile
 // (checked out since, or moved to another room) paid for the calls of that time: they are not on the
-// returned stay's bill again, also not the call at the very second that guest arrived. Every call of the
-// room is on exactly one bill; the later guest's bill stays as it was.
+// returned stay's bill again, also not the call at the very second that guest arrived, nor a call of that
+// guest's time that the exchange reported only after that guest's bill closed (it is on no bill). A call of
+// the returned stay's own time that the exchange reported after it left is on its bill. No call of the room
+// is on two bills; the later guest's bill stays as it was.
 TEST_P(UndoCheckOut, AnUndoneStayPaysOnlyForItsOwnCalls)
 {
     SetPolicy(0, 0);
@@ -128,7 +130,8 @@ TEST_P(UndoCheckOut, AnUndoneStayPaysOnlyForItsOwnCalls)
     };
     for (const Case c : {Case{"the next guest checked out", false}, Case{"the next guest moved to 102", true}}) {
         SCOPED_TRACE(c.what);
-        for (const char *table : {"RuZhuDengJi", "LvKeJieZhangJiLu", "HuanFangJiLu", "FangJianSheZhi", "gjhd"})
+        for (const char *table : {"RuZhuDengJi", "LvKeJieZhangJiLu", "HuanFangJiLu", "FangJianSheZhi", "gjhd",
+                                  "ZhangDanHuaDan", "ZhangDanShiDuan"})
             Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
         InsertRoom("101");
         InsertRoom("102");
@@ -148,40 +151,48 @@ TEST_P(UndoCheckOut, AnUndoneStayPaysOnlyForItsOwnCalls)
             next.jzYuan = QStringLiteral("收银员");
             next.CheckOut();
         }
-        InsertCall("gjhd", "101", now.addSecs(-30 * 60), 8); // nobody's but the returned stay's, now in house
+        InsertCall("gjhd", "101", now.addSecs(-30 * 60), 8);      // nobody's but the returned stay's, now in house
+        InsertCall("gjhd", "101", now.addSecs(-80 * 60), 16);     // the next guest's, reported after it left
+        InsertCall("gjhd", "101", At("2024-05-01 21:00:00"), 32); // the returned stay's, reported after it left
         returned.UndoCheckOut();
 
         TRoomOption stay;
         stay.LoadByDjlsh(returned.djlsh, "RuZhuDengJi");
         ASSERT_EQ(stay.djTime, At("2024-05-01 14:00:00"));
         stay.CalcCharges(true, now);
-        EXPECT_DOUBLE_EQ(stay.dhFei, 1 + 8);
+        EXPECT_DOUBLE_EQ(stay.dhFei, 1 + 8 + 32);
         // What the next guest paid for its time in 101.
         TqvSqlParams p;
         p.Add("d", next.djlsh, ftInteger);
         const double paid = c.nextGuestMoved ? Float("select DianHuaFei from HuanFangJiLu where RegNumber = :d", p)
                                              : Float("select dhFei from LvKeJieZhangJiLu where djlsh = :d", p);
         EXPECT_DOUBLE_EQ(paid, 2 + 4);
-        EXPECT_DOUBLE_EQ(stay.dhFei + paid, Float("select sum(callMoney) from gjhd"));
-        // A room change of the returned stay carries the same phone charges of 101.
+        EXPECT_DOUBLE_EQ(stay.dhFei + paid + 16, Float("select sum(callMoney) from gjhd"));
+        // A room change of the returned stay carries the same phone charges of 101, and so does its check-out.
         TRoomOption moving = stay;
-        EXPECT_DOUBLE_EQ(CalcRoomChangeFigures(moving, now) - moving.zsFei, 1 + 8);
+        EXPECT_DOUBLE_EQ(CalcRoomChangeFigures(moving, now) - moving.zsFei, 1 + 8 + 32);
+        stay.jzYuan = QStringLiteral("收银员");
+        stay.CheckOut();
+        TqvSqlParams r;
+        r.Add("d", returned.djlsh, ftInteger);
+        EXPECT_DOUBLE_EQ(Float("select dhFei from LvKeJieZhangJiLu where djlsh = :d", r), 1 + 8 + 32);
+        EXPECT_DOUBLE_EQ(Float("select sum(callMoney) from ZhangDanHuaDan"), 1 + 2 + 4 + 8 + 32);
     }
 }
 
 // Two guests of the room, each checked out and undone in turn: the first left, the second had the room and
 // left, the first came back and left again, then the second came back and leaves (checks out, or moves to
-// 102). Every call of the room is on exactly one bill: the second guest's own calls on its bill, also the call
-// of the second at which the first left and the second came (stored after the first's bill closed, it was the
-// second's bill that took it), and the call made while the room stood empty with both checked out on the bill
-// of the one undone first.
-TEST_P(UndoCheckOut, TwoGuestsUndoneInTurnPayEachCallOnce)
+// 102). The first's second bill takes its own call and the call made while the room stood empty, not the
+// second's (the second's closed bill covered them then); but it closes over the whole time since the first's
+// check-in, the second's included, so once the second is undone, the second's next bill takes nothing of
+// that time: no call is on two bills, and a guest never pays a call made in another guest's closed time.
+TEST_P(UndoCheckOut, TwoGuestsUndoneInTurnNeverPayACallOfTheOthersTime)
 {
     SetPolicy(0, 0);
     for (const bool moves : {false, true}) {
         SCOPED_TRACE(moves ? "the second guest moves to 102" : "the second guest checks out");
         for (const char *table : {"RuZhuDengJi", "LvKeJieZhangJiLu", "HuanFangJiLu", "FangJianSheZhi", "ZhangDanHuaDan",
-                                  "gjhd", "gnhd", "IPhd"})
+                                  "ZhangDanShiDuan", "gjhd", "gnhd", "IPhd"})
             Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
         InsertRoom("101");
         InsertRoom("102");
@@ -199,10 +210,11 @@ TEST_P(UndoCheckOut, TwoGuestsUndoneInTurnPayEachCallOnce)
             h.second.CheckOut();
             second = Float("select dhFei from LvKeJieZhangJiLu where djlsh = :d", p);
         }
-        EXPECT_DOUBLE_EQ(second, 16 + 2);
+        EXPECT_DOUBLE_EQ(second, 0) << "the first guest's closed time covers it";
         // The first guest's bill, closed before, is as it was.
         p.Add("f", h.first.djlsh, ftInteger);
         EXPECT_DOUBLE_EQ(Float("select dhFei from LvKeJieZhangJiLu where djlsh = :f", p), 1 + 4);
+        EXPECT_DOUBLE_EQ(Float("select sum(callMoney) from ZhangDanHuaDan"), 1 + 4);
     }
 }
 
