@@ -362,7 +362,7 @@ int TDrawnText::FaceOf(const QRawFont &font)
         return *it;
     // Faces differing only in weight or slant may be one font file drawn emboldened or slanted: the PDF
     // writer keeps one font per file.
-    const QByteArray name = PostscriptName(font), identity = font.fontTable("head");
+    const QByteArray name = PlainFontName(PostscriptName(font)), identity = font.fontTable("head");
     int face = 0;
     for (; face < static_cast<int>(m_faces.size()); ++face)
         if (m_faces[face].postscriptName == name && m_faces[face].identity == identity)
@@ -370,7 +370,7 @@ int TDrawnText::FaceOf(const QRawFont &font)
     if (face == static_cast<int>(m_faces.size())) {
         TFace f;
         f.font = font;
-        f.postscriptName = PlainFontName(name);
+        f.postscriptName = name;
         f.identity = identity;
         f.glyphs.push_back(0); // the writer numbers the missing glyph first
         f.seen.insert(0);
