@@ -32,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <cmath>
+#include <memory>
 
 // The page on screen, drawn at the zoom.
 class TqvPageView : public QWidget {
@@ -380,6 +381,15 @@ void Tpfrmpreview::PrintPages(QPrinter &printer, int from, int to)
             QStringLiteral("打印机 %1 无法开始打印。")
                 .arg(printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName()));
     }
+    // Printed to a PDF file: what each glyph stands for is recorded as the pages are drawn, and the file's
+    // text layer is written from it, as for a saved PDF. A printer gets the pages as drawn, nothing more.
+    const bool toPdfFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    std::unique_ptr<qvpdftext::TTextRecorder> recorder;
+    QPainter recording;
+    if (toPdfFile) {
+        recorder = std::make_unique<qvpdftext::TTextRecorder>(printer);
+        recording.begin(recorder.get());
+    }
     const double unitsPerMm = printer.resolution() / 25.4;
     // A full-page printer draws from the paper's corner; otherwise from the printable area's corner.
     const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
@@ -392,19 +402,25 @@ void Tpfrmpreview::PrintPages(QPrinter &printer, int from, int to)
             m_report->forceBlack = false;
             throw Exception(QStringLiteral("第 %1 页无法打印。").arg(i));
         }
-        painter.save();
-        painter.translate(shift);
-        m_report->DrawPage(i - 1, painter, unitsPerMm);
-        painter.restore();
+        if (recorder && i > from)
+            recorder->NewPage();
+        for (QPainter *p : {&painter, &recording}) {
+            if (!p->isActive())
+                continue;
+            p->save();
+            p->translate(shift);
+            m_report->DrawPage(i - 1, *p, unitsPerMm);
+            p->restore();
+        }
     }
+    if (recording.isActive())
+        recording.end();
     const bool ok = painter.end();
     m_report->forceBlack = false;
     if (!ok || printer.printerState() == QPrinter::Error)
         throw Exception(QStringLiteral("打印没有完成。"));
-    // Printed to a PDF file: searchable as printed, as the saved PDF (Qt names radicals for the ideographs
-    // CJK fonts draw alike).
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        if (QString why; !qvpdftext::FixTextLayer(printer.outputFileName(), &why)) // the file stays as printed
+    if (recorder)
+        if (QString why; !qvpdftext::FixTextLayer(printer.outputFileName(), &recorder->Drawn(), &why)) // left as is
             throw Exception(QStringLiteral("已打印到文件 %1，但其中的文字可能无法搜索：%2")
                                 .arg(QDir::toNativeSeparators(printer.outputFileName()), why));
 }

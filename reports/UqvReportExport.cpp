@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 #include <xlsxwriter.h>
 
@@ -344,6 +345,9 @@ void ExportReportToPdf(TqvReport &report, const QString &fileName)
     report.LayoutAll();
     ProbeWritable(fileName);
     const QString tmp = fileName + QStringLiteral(".part");
+    // What each glyph of the file stands for, recorded as the pages are drawn: the text layer is written
+    // from it (Qt's writer names glyphs by the font's first character for them, a radical for 水, 户).
+    std::unique_ptr<qvpdftext::TTextRecorder> recorder;
     {
         QPdfWriter pdf(tmp);
         pdf.setTitle(report.ReportTitle);
@@ -355,6 +359,8 @@ void ExportReportToPdf(TqvReport &report, const QString &fileName)
             QFile::remove(tmp);
             Fail(fileName, QStringLiteral("the PDF file cannot be started"));
         }
+        recorder = std::make_unique<qvpdftext::TTextRecorder>(pdf);
+        QPainter recording(recorder.get());
         const double unitsPerMm = pdf.resolution() / 25.4;
         for (int i = 0; i < report.PageCount(); ++i) {
             if (i > 0 && !pdf.newPage()) {
@@ -362,7 +368,10 @@ void ExportReportToPdf(TqvReport &report, const QString &fileName)
                 QFile::remove(tmp);
                 Fail(fileName, QStringLiteral("page %1 cannot be started").arg(i + 1));
             }
+            if (i > 0)
+                recorder->NewPage();
             report.DrawPage(i, painter, unitsPerMm);
+            report.DrawPage(i, recording, unitsPerMm);
         }
         painter.end();
     }
@@ -370,8 +379,7 @@ void ExportReportToPdf(TqvReport &report, const QString &fileName)
         QFile::remove(tmp);
         Fail(fileName, QStringLiteral("nothing was written"));
     }
-    // Searchable as printed: Qt's text layer names radicals for the ideographs CJK fonts draw alike.
-    if (QString why; !qvpdftext::FixTextLayer(tmp, &why)) {
+    if (QString why; !qvpdftext::FixTextLayer(tmp, &recorder->Drawn(), &why)) {
         QFile::remove(tmp);
         Fail(fileName, why);
     }

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libqt6sql6-psql libqt6opengl6-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libjpeg-dev libpng-dev libtiff-dev libmng-dev libopenjp2-7-dev
-  libsane-dev sane-utils libxlsxwriter-dev libcups2-dev libsqlite3-dev poppler-utils unzip
+  libsane-dev sane-utils libxlsxwriter-dev libcups2-dev libsqlite3-dev libqpdf-dev poppler-utils unzip
   fonts-noto-cjk
   postgresql postgresql-contrib
   xvfb xauth openbox libxtst-dev

@@ -1,8 +1,9 @@
-// The text layer of written PDF files: a radical that a CJK font draws with an ideograph's glyph reads as
-// the ideograph, for every such radical of the installed CJK fonts; a line of those ideographs written by
-// Qt's PDF writer reads back as written (pdftotext) and renders as before (pdftoppm); the ToUnicode maps'
-// forms (single codes, arrays, counted ranges) are mended with the file's lengths and offsets kept right;
-// files the mender cannot follow come back untouched.
+// The text layer of written PDF files: every glyph reads as the text it was drawn for, as Qt's PDF writer
+// wrote it and the recorder beside it saw it (radicals and ideographs that share a glyph, characters
+// beyond the BMP, ligatures), one glyph drawn for two texts reading as each where it stands, the pages
+// rendering as before; without a record a radical reads as the ideograph CJK fonts draw with its glyph;
+// every form of the map is read, in files whose maps are compressed, sized indirectly or updated; files
+// libqpdf cannot follow come back untouched.
 #include "platform/UqvPdfText.h"
 #include "tests/support/VexoTestSupport.h"
 
@@ -17,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <map>
+#include <memory>
 #include <set>
 
 using qvpdftext::FixedTextLayer;
@@ -93,25 +95,95 @@ TToolRun RunTool(const QString &tool, const QStringList &args)
     return ::testing::AssertionSuccess();
 }
 
-// The data of the stream of object `number`, as its /Length says.
-QByteArray StreamOf(const QByteArray &pdf, int number)
+// The lines pdftotext reads from a page (1-based) or the whole file (0), each with its white space runs made
+// one space, empty lines left out.
+QStringList ReadLines(const QString &file, int page = 0)
 {
-    const qsizetype obj = pdf.indexOf("\n" + QByteArray::number(number) + " 0 obj");
-    static const QRegularExpression length(QStringLiteral("/Length (\\d+)"));
-    const QRegularExpressionMatch m = length.match(QString::fromLatin1(pdf.mid(obj, 200)));
-    const qsizetype data = pdf.indexOf("stream\n", obj) + 7;
-    return pdf.mid(data, m.captured(1).toLongLong());
+    QStringList args = {QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    QStringList lines;
+    for (const QString &line :
+         QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), args << file << QStringLiteral("-")).out)
+             .split(QLatin1Char('\n')))
+        if (!line.simplified().isEmpty())
+            lines << line.simplified();
+    return lines;
 }
 
-// A small PDF in the shape Qt writes: a font whose ToUnicode map (object 5) has `cmapBody` between its
-// head and tail, a cross-reference table, `trailerExtra` in the trailer; `toUnicodeDict` is the map's
-// dictionary.
-QByteArray MiniPdf(const QByteArray &cmapBody, const QByteArray &trailerExtra = {},
-                   const QByteArray &toUnicodeDict = "<< /Length %1 >>")
+// Whether both files render to the same pixels (pdftoppm, 100 dpi, first page); the fixed one is kept as
+// a picture under $VEXO_GRAB_DIR when that is named.
+::testing::AssertionResult LookTheSame(const QString &raw, const QString &fixed, const QString &grab)
 {
-    const QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                            "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n" +
-                            cmapBody + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    for (const QString &pdf : {raw, fixed})
+        RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                             QStringLiteral("-singlefile"), pdf, pdf});
+    const QImage before(raw + QStringLiteral(".png")), after(fixed + QStringLiteral(".png"));
+    if (const QString grabs = qEnvironmentVariable("VEXO_GRAB_DIR"); !grabs.isEmpty())
+        after.save(QDir(grabs).filePath(grab + QStringLiteral(".png")));
+    if (before.isNull())
+        return ::testing::AssertionFailure() << "nothing rendered";
+    if (before != after)
+        return ::testing::AssertionFailure() << "the pages look different";
+    return ::testing::AssertionSuccess();
+}
+
+// Lines drawn in one font with Qt's PDF writer.
+struct TDrawing {
+    const char *family;
+    bool bold;
+    QStringList lines;
+};
+
+// The pages (each its drawings, line under line) written to `file` as the program writes a report: drawn
+// on the writer and on a recorder beside it, page by page; the recorder is returned.
+std::unique_ptr<qvpdftext::TTextRecorder> WritePages(const QString &file,
+                                                     const std::vector<std::vector<TDrawing>> &pages)
+{
+    QPdfWriter pdf(file);
+    pdf.setResolution(600);
+    auto recorder = std::make_unique<qvpdftext::TTextRecorder>(pdf);
+    QPainter painter(&pdf), recording(recorder.get());
+    for (size_t p = 0; p < pages.size(); ++p) {
+        if (p > 0) {
+            pdf.newPage();
+            recorder->NewPage();
+        }
+        for (QPainter *on : {&painter, &recording}) {
+            int line = 0;
+            for (const TDrawing &d : pages[p]) {
+                QFont font(QString::fromLatin1(d.family));
+                font.setPointSize(12);
+                font.setBold(d.bold);
+                on->setFont(font);
+                for (const QString &text : d.lines)
+                    on->drawText(QPointF(300, 600 + 400 * line++), text);
+            }
+        }
+    }
+    return recorder;
+}
+
+// Data compressed as a /FlateDecode stream holds it (zlib, without Qt's length in front).
+QByteArray Flate(const QByteArray &data)
+{
+    return qCompress(data).mid(4);
+}
+
+// A small PDF in the shape Qt writes: a font (object 3) whose ToUnicode map (object 5) has `cmapBody`
+// between its head and tail, shared by a second font (6); one page showing the codes `shown` (hexadecimal)
+// in the first; a cross-reference table, `trailerExtra` in the trailer. The map's dictionary is `mapDict`
+// (%1: the length of its data), its data Flate-compressed when `flate`; `extra` (%1 likewise), when given,
+// is object 11.
+QByteArray MiniPdf(const QByteArray &cmapBody, const QByteArray &shown, const QByteArray &trailerExtra = {},
+                   const QByteArray &mapDict = "<< /Length %1 >>", bool flate = false, const QByteArray &extra = {})
+{
+    const QByteArray head = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                            "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    const QByteArray tail = "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    const QByteArray cmap = flate ? Flate(head + cmapBody + tail) : head + cmapBody + tail;
+    const QByteArray length = QByteArray::number(cmap.size());
+    const QByteArray content = "BT /F1 12 Tf 10 20 Td <" + shown + "> Tj ET";
     QByteArray pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
     std::vector<qsizetype> offsets;
     auto add = [&](const QByteArray &body) {
@@ -119,11 +191,22 @@ QByteArray MiniPdf(const QByteArray &cmapBody, const QByteArray &trailerExtra = 
         pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
     };
     add("<< /Type /Catalog /Pages 2 0 R >>");
-    add("<< /Type /Pages /Kids [] /Count 0 >>");
-    add("<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-H /ToUnicode 5 0 R >>");
+    add("<< /Type /Pages /Kids [7 0 R] /Count 1 >>");
+    add("<< /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-H /DescendantFonts [8 0 R] "
+        "/ToUnicode 5 0 R >>");
     add("<< /Length 3 >>\nstream\nabc\nendstream");
-    add(QByteArray(toUnicodeDict).replace("%1", QByteArray::number(cmap.size())) + "\nstream\n" + cmap + "\nendstream");
-    add("<< /Type /Font /Subtype /Type0 /BaseFont /Y /Encoding /Identity-H /ToUnicode 5 0 R >>");
+    add(QByteArray(mapDict).replace("%1", length) + "\nstream\n" + cmap + "\nendstream");
+    add("<< /Type /Font /Subtype /Type0 /BaseFont /Y /Encoding /Identity-H /DescendantFonts [8 0 R] "
+        "/ToUnicode 5 0 R >>");
+    add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 40] /Resources << /Font << /F1 3 0 R /F2 6 0 R >> >> "
+        "/Contents 9 0 R >>");
+    add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X /CIDSystemInfo << /Registry (Adobe) /Ordering "
+        "(Identity) /Supplement 0 >> /FontDescriptor 10 0 R /DW 1000 >>");
+    add("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    add("<< /Type /FontDescriptor /FontName /X /Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 1000 "
+        "/Descent 0 /CapHeight 1000 /StemV 80 >>");
+    if (!extra.isEmpty())
+        add(QByteArray(extra).replace("%1", length));
     const qsizetype xref = pdf.size();
     pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
     for (qsizetype o : offsets)
@@ -131,6 +214,24 @@ QByteArray MiniPdf(const QByteArray &cmapBody, const QByteArray &trailerExtra = 
     pdf += "trailer\n<<\n/Size " + QByteArray::number(offsets.size() + 1) + "\n/Root 1 0 R\n" + trailerExtra +
            ">>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+// `pdf` with an incremental update that gives object 5 (the map) `cmapBody` instead.
+QByteArray WithMapUpdated(const QByteArray &pdf, const QByteArray &cmapBody)
+{
+    const QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n1 begincodespacerange\n"
+                            "<0000> <FFFF>\nendcodespacerange\n" +
+                            cmapBody + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    const qsizetype sx = pdf.lastIndexOf("startxref");
+    const QByteArray previous = pdf.mid(sx + 10).split('\n').value(0).trimmed();
+    QByteArray out = pdf;
+    const qsizetype object = out.size();
+    out += "5 0 obj\n<< /Length " + QByteArray::number(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream\nendobj\n";
+    const qsizetype xref = out.size();
+    out += "xref\n0 1\n0000000000 65535 f \n5 1\n" + QByteArray::number(object).rightJustified(10, '0') +
+           " 00000 n \ntrailer\n<<\n/Size 11\n/Root 1 0 R\n/Prev " + previous + "\n>>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
 }
 
 } // namespace
@@ -205,7 +306,8 @@ TEST(PdfText, EveryRadicalThatSharesAnIdeographsGlyphInTheCjkFontsReadsAsTheIdeo
     EXPECT_GT(shared, 200);
 }
 
-// Qt's PDF writer, the mended file read back and rendered: the text as drawn, the pages as before.
+// Qt's PDF writer, its text layer written from the record and read back, the pages rendered: the text as
+// drawn, the pages as before.
 TEST(PdfText, AWrittenLineOfSharedGlyphsReadsBackAsWrittenAndLooksTheSame)
 {
     REQUIRE_CJK_FONT();
@@ -217,86 +319,127 @@ TEST(PdfText, AWrittenLineOfSharedGlyphsReadsBackAsWrittenAndLooksTheSame)
         QStringLiteral("现金 矿泉水 长途电话 人民币"),
         QStringLiteral("水火爪父爻爿片牙牛犬"), // radicals in a row: one counted range in Qt's map
         QStringLiteral("〈备注〉 301 房"),
+        QStringLiteral("用户名称 帐号用户 户籍"), // 户 is drawn with the glyph of the door radical ⼾
+        QStringLiteral("𠮷野家 office"),          // beyond the BMP; a ligature
     };
     QTemporaryDir dir;
     const QString raw = dir.filePath(QStringLiteral("raw.pdf")), fixed = dir.filePath(QStringLiteral("fixed.pdf"));
-    {
-        QPdfWriter pdf(raw);
-        pdf.setResolution(600);
-        QPainter painter(&pdf);
-        for (const bool serif : {false, true}) {
-            QFont font(QLatin1String(serif ? "Noto Serif CJK SC" : "Noto Sans CJK SC"));
-            font.setPointSize(12);
-            font.setBold(serif);
-            painter.setFont(font);
-            for (int i = 0; i < lines.size(); ++i)
-                painter.drawText(QPointF(300, 600 + (i + (serif ? lines.size() : 0)) * 400), lines[i]);
-        }
-    }
+    const auto recorder = WritePages(raw, {{{"Noto Sans CJK SC", false, lines}, {"Noto Serif CJK SC", true, lines}}});
     ASSERT_TRUE(QFile::copy(raw, fixed));
     QString why;
-    ASSERT_TRUE(qvpdftext::FixTextLayer(fixed, &why)) << why.toStdString();
+    ASSERT_TRUE(qvpdftext::FixTextLayer(fixed, &recorder->Drawn(), &why)) << why.toStdString();
     QFile file(fixed);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(XrefPointsAtObjects(bytes));
+    EXPECT_TRUE(XrefPointsAtObjects(file.readAll()));
 
     const TToolRun text = RunTool(QStringLiteral("pdftotext"),
                                   {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fixed, QStringLiteral("-")});
     EXPECT_EQ(text.err, QByteArray()); // poppler says nothing of lengths or offsets it had to find itself
-    QStringList read;
-    for (const QString &line : QString::fromUtf8(text.out).split(QLatin1Char('\n')))
-        if (!line.simplified().isEmpty())
-            read << line.simplified();
+    const QStringList read = ReadLines(fixed);
     ASSERT_EQ(read.size(), 2 * lines.size()) << text.out.toStdString();
     for (int i = 0; i < read.size(); ++i)
         EXPECT_EQ(read[i], lines[i % lines.size()]);
-
-    // The same pixels before and after.
-    for (const QString &pdf : {raw, fixed})
-        RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                             QStringLiteral("-singlefile"), pdf, pdf});
-    const QImage before(raw + QStringLiteral(".png")), after(fixed + QStringLiteral(".png"));
-    ASSERT_FALSE(before.isNull());
-    EXPECT_TRUE(before == after);
-    if (const QString grabs = qEnvironmentVariable("VEXO_GRAB_DIR"); !grabs.isEmpty())
-        after.save(QDir(grabs).filePath(QStringLiteral("pdftext-line.png")));
+    EXPECT_TRUE(LookTheSame(raw, fixed, QStringLiteral("pdftext-line")));
 }
 
-TEST(PdfText, EveryFormOfTheMapIsMendedWithLengthsAndOffsetsMoved)
+// A font that draws two characters with one glyph: where both are printed, each reads as itself where it
+// stands, whichever of them the map names, on every page.
+TEST(PdfText, OneGlyphDrawnForTwoCharactersReadsAsEachWhereItStands)
 {
+    REQUIRE_CJK_FONT();
+    REQUIRE_TOOL("pdftotext");
+    REQUIRE_TOOL("pdftoppm");
+    const QRawFont sans = QRawFont::fromFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+    auto glyph = [&](char16_t c) {
+        quint32 g = 0;
+        int n = 1;
+        const QChar ch(c);
+        sans.glyphIndexesForChars(&ch, 1, &g, &n);
+        return g;
+    };
+    struct Pair {
+        char16_t a, b;
+    };
+    // A radical and its ideograph, an angle bracket and its CJK form, a compatibility ideograph and its
+    // unified one: one glyph each.
+    for (const Pair p :
+         {Pair{0x2F54, u'水'}, Pair{0x2ECB, u'车'}, Pair{0x2329, 0x3008}, Pair{0x232A, 0x3009}, Pair{0xF900, 0x8C48}})
+        ASSERT_EQ(glyph(p.a), glyph(p.b)) << std::hex << static_cast<unsigned>(p.a);
+    const QString water(QChar(0x2F54)), car(QChar(0x2ECB)), open(QChar(0x2329)), close(QChar(0x232A)),
+        compat(QChar(0xF900));
+    const std::vector<std::vector<TDrawing>> pages = {
+        {{"Noto Sans CJK SC",
+          false,
+          {QStringLiteral("矿泉水 水 %1 水").arg(water), QStringLiteral("%1车 车%1").arg(car)}}},
+        {{"Noto Sans CJK SC",
+          false,
+          {QStringLiteral("%1 %2备注%3 〈备注〉").arg(water, open, close), QStringLiteral("%1 豈 %1").arg(compat)}}},
+    };
+    QTemporaryDir dir;
+    const QString raw = dir.filePath(QStringLiteral("raw.pdf")), fixed = dir.filePath(QStringLiteral("fixed.pdf"));
+    const auto recorder = WritePages(raw, pages);
+    ASSERT_TRUE(QFile::copy(raw, fixed));
+    ASSERT_TRUE(qvpdftext::FixTextLayer(fixed, &recorder->Drawn()));
+    // pdftotext takes the narrow gap of a space between ideographs for none: the characters are compared.
+    static const QRegularExpression space(QStringLiteral("\\s"));
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const QStringList read = ReadLines(fixed, static_cast<int>(p + 1));
+        ASSERT_EQ(read.size(), pages[p].front().lines.size()) << "page " << p + 1;
+        for (qsizetype i = 0; i < read.size(); ++i)
+            EXPECT_EQ(QString(read[i]).remove(space), QString(pages[p].front().lines[i]).remove(space))
+                << "page " << p + 1;
+    }
+    EXPECT_TRUE(LookTheSame(raw, fixed, QStringLiteral("pdftext-shared")));
+}
+
+TEST(PdfText, EveryFormOfTheMapIsReadInFilesCompressedSizedIndirectlyOrUpdated)
+{
+    REQUIRE_TOOL("pdftotext");
+    const QByteArray radical = "1 beginbfchar\n<0003> <2F54>\nendbfchar\n";
     struct Case {
         const char *name;
-        QByteArray body, mended;
+        QByteArray pdf;
+        QString text; // what the page reads as
     };
     const Case cases[] = {
-        {"single codes", "2 beginbfchar\n<0003> <2F54>\n<0004> <0041>\nendbfchar\n",
-         "2 beginbfchar\n<0003> <6C34>\n<0004> <0041>\nendbfchar\n"},
-        {"an array", "1 beginbfrange\n<0001> <0003> [<2F54> <0041> <2ECB> ]\nendbfrange\n",
-         "1 beginbfrange\n<0001> <0003> [<6C34> <0041> <8F66> ]\nendbfrange\n"},
-        {"a counted range over radicals becomes an array", "1 beginbfrange\n<0004> <0006> <2F54>\nendbfrange\n",
-         "1 beginbfrange\n<0004> <0006> [<6C34> <706B> <722A>]\nendbfrange\n"},
-        {"a one-code range", "1 beginbfrange\n<0004> <0004> <2ED4>\nendbfrange\n",
-         "1 beginbfrange\n<0004> <0004> <95E8>\nendbfrange\n"},
-        {"beyond the BMP", "1 beginbfchar\n<0007> <2E87>\nendbfchar\n",
-         "1 beginbfchar\n<0007> <D841DE28>\nendbfchar\n"},
+        {"single codes", MiniPdf("2 beginbfchar\n<0003> <2F54>\n<0004> <0041>\nendbfchar\n", "00030004"),
+         QStringLiteral("水A")},
+        {"an array", MiniPdf("1 beginbfrange\n<0001> <0003> [<2F54> <0041> <2ECB> ]\nendbfrange\n", "000100020003"),
+         QStringLiteral("水A车")},
+        {"a counted range over radicals", MiniPdf("1 beginbfrange\n<0004> <0006> <2F54>\nendbfrange\n", "000400050006"),
+         QStringLiteral("水火爪")},
+        {"a one-code range", MiniPdf("1 beginbfrange\n<0004> <0004> <2ED4>\nendbfrange\n", "0004"),
+         QStringLiteral("门")},
+        {"beyond the BMP", MiniPdf("1 beginbfchar\n<0007> <2E87>\nendbfchar\n", "0007"),
+         QString::fromUcs4(U"\U00020628", 1)},
         {"both kinds, lower-case digits",
-         "1 beginbfrange\n<0000> <0000> <0000>\nendbfrange\n1 beginbfchar\n<0002> <2f45>\nendbfchar\n",
-         "1 beginbfrange\n<0000> <0000> <0000>\nendbfrange\n1 beginbfchar\n<0002> <65B9>\nendbfchar\n"},
+         MiniPdf("1 beginbfrange\n<0000> <0000> <0000>\nendbfrange\n1 beginbfchar\n<0002> <2f45>\nendbfchar\n", "0002"),
+         QStringLiteral("方")},
+        {"a compressed map", MiniPdf(radical, "0003", {}, "<< /Length %1 /Filter /FlateDecode >>", true),
+         QStringLiteral("水")},
+        {"an indirect length", MiniPdf(radical, "0003", {}, "<< /Length 11 0 R >>", false, "%1"), QStringLiteral("水")},
+        {"an incremental update", WithMapUpdated(MiniPdf("1 beginbfchar\n<0003> <0041>\nendbfchar\n", "0003"), radical),
+         QStringLiteral("水")},
     };
+    QTemporaryDir dir;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray in = MiniPdf(c.body), out = FixedTextLayer(in);
-        EXPECT_EQ(out, MiniPdf(c.mended)); // the same file as if written mended: lengths, offsets, startxref
+        const QByteArray out = FixedTextLayer(c.pdf);
+        EXPECT_NE(out, c.pdf);
         EXPECT_TRUE(XrefPointsAtObjects(out));
-        EXPECT_TRUE(StreamOf(out, 5).contains(c.mended));
+        const QString file = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(out);
+        f.close();
+        EXPECT_EQ(ReadLines(file), QStringList{c.text});
     }
 }
 
 TEST(PdfText, FilesItCannotFollowOrNeedNotMendComeBackAsTheyWere)
 {
     const QByteArray radical = "1 beginbfchar\n<0003> <2F54>\nendbfchar\n";
-    QByteArray truncated = MiniPdf(radical);
+    QByteArray truncated = MiniPdf(radical, "0003");
     truncated.chop(40);
     struct Case {
         const char *name;
@@ -304,12 +447,15 @@ TEST(PdfText, FilesItCannotFollowOrNeedNotMendComeBackAsTheyWere)
     };
     const Case cases[] = {
         {"not a PDF", QByteArray("hello")},
-        {"nothing to mend", MiniPdf("2 beginbfrange\n<0001> <0002> <6C34>\n<0003> <0003> <0041>\nendbfrange\n")},
-        {"a range that counts within ideographs", MiniPdf("1 beginbfrange\n<0001> <000A> <6C34>\nendbfrange\n")},
-        {"an incremental update", MiniPdf(radical, "/Prev 9\n")},
-        {"encrypted", MiniPdf(radical, "/Encrypt 9 0 R\n")},
-        {"a compressed map", MiniPdf(radical, {}, "<< /Length %1 /Filter /FlateDecode >>")},
-        {"an indirect length", MiniPdf(radical, {}, "<< /Length 9 0 R >>")},
+        {"nothing to mend",
+         MiniPdf("2 beginbfrange\n<0001> <0002> <6C34>\n<0003> <0003> <0041>\nendbfrange\n", "0001")},
+        {"a range that counts within ideographs",
+         MiniPdf("1 beginbfrange\n<0001> <000A> <6C34>\nendbfrange\n", "0001")},
+        {"an update whose earlier table is not there", MiniPdf(radical, "0003", "/Prev 9\n")},
+        {"encrypted", MiniPdf(radical, "0003", "/Encrypt 9 0 R\n")},
+        {"a map said to be compressed that is not",
+         MiniPdf(radical, "0003", {}, "<< /Length %1 /Filter /FlateDecode >>")},
+        {"a length in an object that is not there", MiniPdf(radical, "0003", {}, "<< /Length 99 0 R >>")},
         {"cut off", truncated},
     };
     for (const Case &c : cases)
@@ -320,7 +466,7 @@ TEST(PdfText, AFileThatCannotBeReadIsReportedAndLeftAlone)
 {
     QTemporaryDir dir;
     QString why;
-    EXPECT_FALSE(qvpdftext::FixTextLayer(dir.filePath(QStringLiteral("none.pdf")), &why));
+    EXPECT_FALSE(qvpdftext::FixTextLayer(dir.filePath(QStringLiteral("none.pdf")), nullptr, &why));
     EXPECT_FALSE(why.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.pdf"))));
 }

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -118,6 +119,46 @@ inline QString RawPdfText(const QString &file, int page = 0)
 inline QString PdfText(const QString &file, int page = 0)
 {
     return RawPdfText(file, page).normalized(QString::NormalizationForm_KC);
+}
+
+// Every text the report printed is found on its page of the PDF as pdftotext reads it, nothing folded
+// (white space left out): each character is the one printed, in every font. A word-wrapped text, whose
+// lines may stand between other columns' texts, is found character by character.
+inline ::testing::AssertionResult EveryPrintedTextIsFound(const TqvReport &report, const QString &file)
+{
+    // Line separators of multi-line texts count as white space.
+    const auto withoutSpace = [](QString s) {
+        s.removeIf([](QChar c) { return c.isSpace(); });
+        return s;
+    };
+    int found = 0;
+    for (int p = 0; p < report.PageCount(); ++p) {
+        const QString page = withoutSpace(RawPdfText(file, p + 1));
+        for (const TqvPlacedBand &pb : report.Page(p).bands) {
+            for (size_t i = 0; i < pb.texts.size() && i < pb.band->items.size(); ++i) {
+                const TqvRptItem &item = pb.band->items[i];
+                if (pb.hidden[i] || item.kind == TqvItemKind::HLine || item.kind == TqvItemKind::VLine ||
+                    item.kind == TqvItemKind::Frame || item.kind == TqvItemKind::Image)
+                    continue;
+                const QString printed =
+                    withoutSpace(item.kind == TqvItemKind::PageCount ? item.prefix + QString::number(report.PageCount())
+                                                                     : pb.texts[i]);
+                if (printed.isEmpty())
+                    continue;
+                const bool there = item.wordWrap ? std::all_of(printed.begin(), printed.end(),
+                                                               [&](QChar c) { return page.contains(c); })
+                                                 : page.contains(printed);
+                if (!there)
+                    return ::testing::AssertionFailure()
+                           << "page " << p + 1 << " lacks \"" << printed.toStdString() << "\":\n"
+                           << page.toStdString();
+                ++found;
+            }
+        }
+    }
+    if (found == 0)
+        return ::testing::AssertionFailure() << "the report printed no text";
+    return ::testing::AssertionSuccess() << found << " texts found";
 }
 
 inline int PdfPages(const QString &file)

@@ -127,13 +127,15 @@ TEST_P(Bill, TheBillOfACheckedOutStayHoldsTheModelsFigures)
 TEST_P(Bill, ThePdfOfTheBillIsSearchableForTheCharactersItPrints)
 {
     // CJK fonts draw 金, 水, 衣 and 页 with the glyphs of their radicals; the PDF, saved or printed to a file
-    // from the preview, still gives the characters (read as pdftotext gives them, nothing folded).
+    // from the preview, still gives the characters (read as pdftotext gives them, nothing folded), every
+    // text the bill printed.
     RPT_REQUIRE_TOOL("pdftotext");
     const TRoomOption stay = CheckedOut(true);
     ASSERT_EQ(stay.jzStyle, QStringLiteral("现金"));
     rpttest::PromptScope prompts;
     Tpfrmpreview preview;
-    preview.SetReport(std::make_shared<TpJieZhangJiLu>(stay.djlsh));
+    const auto bill = std::make_shared<TpJieZhangJiLu>(stay.djlsh);
+    preview.SetReport(bill);
     preview.RunPreview();
     const QString saved = dir.filePath(QStringLiteral("saved.pdf")),
                   printed = dir.filePath(QStringLiteral("printed.pdf"));
@@ -150,6 +152,7 @@ TEST_P(Bill, ThePdfOfTheBillIsSearchableForTheCharactersItPrints)
         const QString text = rpttest::RawPdfText(file).remove(QRegularExpression(QStringLiteral("\\s")));
         for (const char *word : {"现金", "矿泉水", "洗衣", "押金", "旅客结帐单", "页码", "李四"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << "\n" << text.toStdString();
+        EXPECT_TRUE(rpttest::EveryPrintedTextIsFound(*bill, file));
     }
 }
 

@@ -76,6 +76,7 @@ protected:
     {
         const QString file = dir.filePath(name + ".pdf");
         ExportReportToPdf(report, file);
+        EXPECT_TRUE(rpttest::EveryPrintedTextIsFound(report, file)) << name.toStdString();
         rpttest::PdfToPng(file, QStringLiteral("callq-") + name + (Pg() ? "-pg" : ""));
         return rpttest::PdfText(file);
     }

@@ -10,6 +10,7 @@
 #include "reports/UPHuaFeiList.h"
 #include "reports/UqvReportExport.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace monthtest;
@@ -36,10 +37,16 @@ protected:
     {
         const QString file = dir.filePath(name + ".pdf");
         ExportReportToPdf(report, file);
+        EXPECT_TRUE(rpttest::EveryPrintedTextIsFound(report, file)) << name.toStdString();
         rpttest::PdfToPng(file, QStringLiteral("charge-") + name + (Pg() ? "-pg" : ""));
         return rpttest::NoSpace(rpttest::PdfText(file));
     }
     static QString N(const char *text) { return rpttest::NoSpace(QString::fromUtf8(text)); }
+    // The text of a PDF written by Pdf() as pdftotext gives it, white space removed, nothing folded.
+    QString Raw(const QString &name) const
+    {
+        return rpttest::RawPdfText(dir.filePath(name + ".pdf")).remove(QRegularExpression(QStringLiteral("\\s")));
+    }
 
     TDHCXOption option;
     TTmpTableMgr tables;
@@ -59,6 +66,8 @@ TEST_P(ChargeReports, TheChargeListPrintsEveryPhoneAndTheTotalsAboveZero)
                           "8002李四", "8003王五", "￥39.50", "￥41.50", "￥35.00", "制表:"})
         EXPECT_TRUE(text.contains(N(s))) << s << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(N("￥0.00"))) << text.toStdString(); // zero cells and totals stay blank
+    // 户 is drawn with the glyph of the door radical ⼾: the heads read as printed, nothing folded.
+    EXPECT_TRUE(Raw("list").contains(QStringLiteral("用户名称"))) << Raw("list").toStdString();
 }
 
 TEST_P(ChargeReports, TheListByAccountAndTheListGroupedByDepartment)
@@ -130,6 +139,7 @@ TEST_P(ChargeReports, TheMonthlySheetOfAMonthSettledTwice)
     EXPECT_FALSE(lineWith("查询月份").contains(N("起止时间"))) << lines.join('\n').toStdString();
     EXPECT_TRUE(lineWith("起止时间").contains(N("结算日21从2024-02-2100:00:00至2024-03-2023:59:59")))
         << lines.join('\n').toStdString();
+    EXPECT_TRUE(Raw("sheet").contains(QStringLiteral("用户名称"))) << Raw("sheet").toStdString();
 }
 
 // Every total of the charge print-outs is what its rows add up to as printed, to the fen, on paper and in
