@@ -4,11 +4,16 @@
 #include "tests/cashier/CashierStayFixture.h"
 #include "tests/support/WindowControls.h"
 
+#include "cashier/forms/UfrmBuZhang.h"
 #include "cashier/forms/UfrmJzStyleSet.h"
+#include "cashier/forms/Ufrmdanweizhichu.h"
+#include "hotel/UDanWeiZhiChu.h"
 #include "ui/UDBGridEh.h"
 #include "warehouse/forms/UfrmVenderSetup.h"
 
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -24,7 +29,25 @@ QString ThreeHundredCharacters()
 
 } // namespace
 
-class NameLengths : public CashierStayTest {};
+class NameLengths : public CashierStayTest {
+protected:
+    // The fixture's stay checked out, as its record.
+    TRoomOption CheckedOutRecord()
+    {
+        stay.CalcCharges(true, dmConnect->GetServerTime());
+        stay.jzYuan = QStringLiteral("收银员");
+        stay.jzStyle = QStringLiteral("现金");
+        stay.CheckOut();
+        TRoomOption record;
+        record.LoadByDjlsh(11, QStringLiteral("LvKeJieZhangJiLu"));
+        return record;
+    }
+    // The program's balloon points into the control.
+    static bool BalloonPointsAt(QWidget *control)
+    {
+        return control->rect().contains(control->mapFromGlobal(g_BalloonHintMgr->Balloon().TipPoint()));
+    }
+};
 
 TEST_P(NameLengths, ThreeHundredCharactersTypedIntoANameCellStoreWhatTheColumnHolds)
 {
@@ -65,6 +88,111 @@ TEST_P(NameLengths, ThreeHundredCharactersTypedIntoANameCellStoreWhatTheColumnHo
         EXPECT_EQ(stored.first(), typed.left(window.holds));
         vexotest::GridRows(f, "DBGridEh1")->Cancel();
     }
+}
+
+// The make-up entry dialog takes 300 characters typed into its name and unit as far as the consumption
+// row's columns hold them (100 and 20); what 确定 hands over is stored whole.
+TEST_P(NameLengths, TheMakeUpEntryStopsEachTypedNameAtItsColumn)
+{
+    TRoomOption record = CheckedOutRecord();
+    const QString typed = ThreeHundredCharacters();
+    QString shownName, shownUnit;
+    OnModal([&](QWidget *m) {
+        const auto typeInto = [m](const char *box, const QString &text) {
+            auto *edit = vexotest::Find<QLineEdit>(m, box);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            vexotest::TypeKeys(text);
+            return edit->text();
+        };
+        shownName = typeInto("EditXfMingCheng", typed);
+        shownUnit = typeInto("EditUnitName", typed.left(40));
+        typeInto("EditUnitPrice", QStringLiteral("12.5"));
+        Grab(*m, QStringLiteral("makeup-long-names"));
+        QTest::mouseClick(vexotest::Find<QDialogButtonBox>(m, "buttons")->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    TQiTaShouFei item;
+    ASSERT_TRUE(EnterMakeUpCharge(nullptr, item));
+    EXPECT_EQ(shownName, typed.left(100));
+    EXPECT_EQ(shownUnit, typed.left(20));
+    item.AssignStay(record);
+    item.BChongZhang = true;
+    item.RegTime = dmConnect->GetServerTime();
+    item.Insert(false);
+    QStringList stored;
+    g_SqlFunc->QueryStrings(
+        QStringLiteral("select xfMingCheng || '|' || UnitName as v from QiTaShouFei where djlsh = 11"),
+        QStringLiteral("v"), stored);
+    EXPECT_EQ(stored, QStringList{typed.left(100) + QLatin1Char('|') + typed.left(20)});
+}
+
+// 补帐 of a goods item whose unit is longer than a consumption row keeps (the catalogue's column holds 100,
+// the consumption's 20): 确认 of the entry dialog refuses it at the unit's box, in its caption's words,
+// before anything is asked or stored.
+TEST_P(NameLengths, AMakeUpOfAGoodsUnitTheConsumptionCannotKeepIsRefusedAtItsBox)
+{
+    TRoomOption record = CheckedOutRecord();
+    ware.UnitName = QString(50, QChar(0x74F6)); // 瓶
+    TqvSqlParams unit;
+    unit.Add(QStringLiteral("unit"), ware.UnitName, ftString);
+    Exec("update xfDetailSet set UnitName = :unit where WareId = 31", unit);
+    TfrmBuZhang window(nullptr, record);
+    window.show();
+    QString shownUnit, balloon;
+    bool pointed = false, stayedOpen = false;
+    size_t questions = 0;
+    OnModal([&](QWidget *m) {
+        vexotest::MouseClick(m, "btnSelWare");
+        auto *unitBox = vexotest::Find<QLineEdit>(m, "EditUnitName");
+        shownUnit = unitBox->text();
+        questions = Prompt().questions.size();
+        vexotest::MouseClick(m, "BitBtnOK");
+        balloon = Balloon();
+        pointed = BalloonPointsAt(unitBox);
+        stayedOpen = m->isVisible();
+        questions = Prompt().questions.size() - questions;
+        Grab(*m, QStringLiteral("makeup-unit-too-long"));
+        vexotest::MouseClick(m, "BitBtnCancel");
+    });
+    vexotest::Click(window, "tbnNew");
+    EXPECT_EQ(shownUnit, ware.UnitName);
+    EXPECT_EQ(balloon, QStringLiteral("\"计量单位\" 最多只能有 20 个字符，这里有 50 个。"));
+    EXPECT_TRUE(pointed);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(questions, 0u) << "asked before the refusal";
+    EXPECT_EQ(Count("select count(*) from QiTaShouFei where djlsh = 11"), 0);
+}
+
+// An expense stored with a longer item than its column keeps now, changed in another field: the record
+// operation refuses the save, and the dialog says so at the item's box in its caption's words.
+TEST_P(NameLengths, ARecordOperationsRefusalIsShownAtTheBoxOfItsColumn)
+{
+    Exec("insert into BuMenSheZhi (BuMenName) values ('客房部')");
+    const QString older(120, QChar(0x9879)); // 项
+    RawExec(QStringLiteral("insert into DanWeiZhiChu (djNum, BuMenName, PayItemName, PayOutMoney, ExecuteBy) values "
+                           "(1, '客房部', '%1', 80, '李四')")
+                .arg(older)); // as an older program stored it
+    TADOQuery q(dmConnect->ADOConnection.get());
+    q.SQL.SetText(QStringLiteral("select * from DanWeiZhiChu where djNum = 1"));
+    q.Open();
+    TDanWeiZhiChu expense;
+    expense.LoadFromDataSet(&q);
+    q.Close();
+    TfrmAddDanWeiZhiChu dialog(nullptr, expense);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    auto *item = vexotest::Find<QLineEdit>(dialog, "PayItemName");
+    ASSERT_EQ(item->text(), older); // shown whole
+    auto *payee = vexotest::Find<QLineEdit>(dialog, "Payee");
+    QTest::mouseClick(payee, Qt::LeftButton);
+    vexotest::TypeKeys(QStringLiteral("张三"));
+    vexotest::MouseClick(dialog, "btnOk");
+    EXPECT_EQ(Balloon(), QStringLiteral("\"支出项目\" 最多只能有 100 个字符，这里有 120 个。"));
+    EXPECT_TRUE(BalloonPointsAt(item));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(Prompt().errors.empty()) << Prompt().errors.back().toStdString();
+    EXPECT_EQ(Count("select count(*) from DanWeiZhiChu where Payee = '张三'"), 0);
+    Grab(dialog, QStringLiteral("expense-item-too-long"));
+    Grab(g_BalloonHintMgr->Balloon(), QStringLiteral("expense-item-too-long-balloon"));
 }
 
 VEXO_HOTEL_DB_SUITE(NameLengths);
