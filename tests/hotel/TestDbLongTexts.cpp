@@ -45,13 +45,8 @@ protected:
 
 TEST_P(LongTexts, EveryRecordOperationRefusesATextLongerThanItsColumn)
 {
-    TqvSqlParams user;
-    user.Add("no", false, ftBoolean);
-    Exec("insert into Users (strName, Dept, strPassword, UserGroup, isAdmin, bEncoded, OperatorId) values "
-         "('收银乙', '前台', '1', '前台组', :no, :no, '')",
-         user);
     TLoginUser takeOver;
-    ASSERT_TRUE(takeOver.Login(QStringLiteral("收银乙"), QStringLiteral("1")));
+    ASSERT_TRUE(LogInSecondCashier(takeOver));
 
     const TLongTextCase cases[] = {
         {"a guest's name at check-in", "RuZhuDengJi", "LvKeName",
