@@ -1,16 +1,29 @@
-// A name typed into a settings grid is stored as far as its column holds, on SQLite and PostgreSQL alike:
-// 300 characters typed with the keyboard into the 结帐方式 cell of the settlement styles and into the name cell
-// of the suppliers, the cell stops taking them at the column's length and exactly that many are stored.
+// A name typed into a settings grid or a dialog is stored as far as its column holds, on SQLite and
+// PostgreSQL alike: 300 characters typed with the keyboard into the 结帐方式 cell of the settlement styles and
+// into the name cell of the suppliers, the cell stops taking them at the column's length and exactly that many
+// are stored; every dialog's box of a text column stops typing at its column; a text longer than its column
+// that reaches a dialog otherwise (a goods item's unit, a value stored before) is refused at its box, in the
+// words of its caption, and nothing is stored.
 #include "tests/cashier/CashierStayFixture.h"
 #include "tests/support/WindowControls.h"
 
 #include "cashier/forms/UfrmBuZhang.h"
+#include "cashier/forms/UfrmFuKuanJiLu.h"
 #include "cashier/forms/UfrmJzStyleSet.h"
+#include "cashier/forms/UfrmMoneyHandOver.h"
+#include "cashier/forms/UfrmRewardApply.h"
 #include "cashier/forms/Ufrmdanweizhichu.h"
+#include "core/forms/UfrmSoftClient.h"
+#include "core/forms/Ufrminnermailsend.h"
+#include "frontdesk/forms/UfrmAddJddx.h"
 #include "hotel/UDanWeiZhiChu.h"
 #include "ui/UDBGridEh.h"
+#include "warehouse/forms/UfrmAddWareInItem.h"
 #include "warehouse/forms/UfrmVenderSetup.h"
+#include "warehouse/forms/UfrmWareHouseSet.h"
+#include "warehouse/forms/UfrmWareSetup.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,6 +100,76 @@ TEST_P(NameLengths, ThreeHundredCharactersTypedIntoANameCellStoreWhatTheColumnHo
         EXPECT_EQ(stored.first().size(), window.holds);
         EXPECT_EQ(stored.first(), typed.left(window.holds));
         vexotest::GridRows(f, "DBGridEh1")->Cancel();
+    }
+}
+
+// Every dialog's box of a text column takes no more characters typed than the column holds: ten more typed
+// than it holds leave exactly what it holds, on either back end.
+TEST_P(NameLengths, EveryDialogsTextBoxStopsTypingAtItsColumn)
+{
+    TFuKuanJiLu payment;
+    TMoneyHandOver handOver;
+    TRewardJiLu claim;
+    TDanWeiZhiChu expense;
+    TWareHouse house;
+    TxfKind kind;
+    TWareHouseInItem row;
+    struct Dialog {
+        const char *what;
+        std::function<std::unique_ptr<QWidget>()> make;
+        std::vector<std::pair<const char *, int>> boxes; // object name, the characters its column holds
+    };
+    const Dialog dialogs[] = {
+        {"a payment",
+         [&] { return std::make_unique<TfrmAddFuKuanJiLu>(nullptr, payment, stay); },
+         {{"ComboBoxFuKuanStyle", 50}, {"EditFuKuanRen", 50}}},
+        {"a hand-over item",
+         [&] { return std::make_unique<TfrmHandOverItem>(nullptr, handOver); },
+         {{"ComboBoxMoneyKind", 50}}},
+        {"a commission claim",
+         [&] { return std::make_unique<TfrmRewardModify>(nullptr, claim, 0); },
+         {{"ComboBoxRewarder", 100}}},
+        {"an expense",
+         [&] { return std::make_unique<TfrmAddDanWeiZhiChu>(nullptr, expense); },
+         {{"PayItemName", 100},
+          {"InvoiceKind", 50},
+          {"InvoiceNum", 50},
+          {"Company", 100},
+          {"Payee", 50},
+          {"ExecuteBy", 50},
+          {"PermitBy", 50}}},
+        {"a reception object",
+         [] { return std::make_unique<TfrmAddJddx>(nullptr, 0); },
+         {{"ComboBoxJDDX", 100}, {"ComboBoxJzDanWei", 100}}},
+        {"a warehouse",
+         [&] { return std::make_unique<TfrmAddWareHouse>(nullptr, &house); },
+         {{"EditHouseName", 100}, {"EditHousePlace", 100}}},
+        {"a goods category",
+         [&] { return std::make_unique<TfrmAddWareKind>(nullptr, &kind); },
+         {{"EditWareKind", 100}}},
+        {"a stock-in row",
+         [&] { return std::make_unique<TfrmAddWareInItem>(nullptr, &row); },
+         {{"ComboBoxVender", 100}, {"ComboBoxInvoiceKind", 100}, {"EditInvoiceNum", 100}, {"ComboBoxPermitBy", 100}}},
+        {"the organisation",
+         [] { return std::make_unique<TfrmSoftClient>(nullptr); },
+         {{"EditClientName", 100}, {"EditPostCode", 20}, {"EditAddress", 200}}},
+        {"a mail", [] { return std::make_unique<TfrmInnerMailSend>(nullptr); }, {{"EditMsgTitle", 200}}},
+    };
+    const QString typed = ThreeHundredCharacters();
+    for (const Dialog &d : dialogs) {
+        SCOPED_TRACE(d.what);
+        std::unique_ptr<QWidget> dialog = d.make();
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        for (const auto &[name, holds] : d.boxes) {
+            QWidget *box = vexotest::Find(dialog, name);
+            auto *combo = qobject_cast<QComboBox *>(box);
+            auto *edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(box);
+            ASSERT_NE(edit, nullptr) << name;
+            QTest::mouseClick(edit, Qt::LeftButton);
+            vexotest::TypeKeys(typed.left(holds + 10));
+            EXPECT_EQ(edit->text(), typed.left(holds)) << name;
+        }
     }
 }
 
