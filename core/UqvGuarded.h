@@ -54,6 +54,21 @@ void ShowBalloon(QWidget *control, const QString &text, TqvBalloonFocus focus = 
 // field, the one whose row is being typed); at the window itself when it has neither or the refusal names none.
 void ShowRefusal(QWidget *window, const TqvRefusal &refusal, TqvBalloonFocus focus = TqvBalloonFocus::Focus);
 
+// --- Boxes of a column -------------------------------------------------------------------------------------
+
+// Marks a window's text box (a line edit, an editable combo box, a plain-text box) as the place where the
+// operator types a table's text column, which holds `size` characters, and names it by `caption`, the words
+// the operator reads beside it. A refusal of a longer text for that column (EFieldTooLong, from a record
+// operation or a post) that a guard of the window catches is shown as the balloon at the box, in those words:
+// "\"消费名称\" 最多只能有 100 个字符，这里有 300 个。". (LimitToColumn of the window kit marks the box and stops
+// it at the column's length.)
+void MarkColumnBox(QWidget *box, const QString &table, const QString &column, const QString &caption, int size);
+// The refusal of the first marked box of the window whose text is longer than its column holds, at the box
+// (its object name) in its caption's words; a text the box showed when it was marked (stored longer before
+// the column kept a length) and still shows unchanged is let pass. Nothing refused when every text fits. A
+// dialog that closes before its record is written asks this at 确定.
+TqvRefusal CheckColumnBoxes(QWidget *window);
+
 // --- The guard --------------------------------------------------------------------------------------------
 
 // While it lives, the window of the guarded action that runs on this thread (the innermost one counts): a
@@ -72,9 +87,9 @@ public:
 
 // Shows a refusal a guard caught as the balloon at its control in the window of the innermost TqvGuardWindow
 // (ShowRefusal): an EqvRefused, or any failure that names what it is about (Exception::Subject: a grid row's
-// field the data layer refused, a required one left empty). False, showing nothing, when there is no such
-// window or the failure names no control of it and no field one of its grids shows: the guard then shows it as
-// any other failure.
+// field the data layer refused, a required one left empty; a text too long for a column at the box marked
+// for it, MarkColumnBox). False, showing nothing, when there is no such window or the failure names no
+// control of it and no field one of its grids shows: the guard then shows it as any other failure.
 bool ShowRefusedAtControl(const Exception &refused);
 
 // Runs the work; a failure it raises is shown instead of leaving the event handler: a refusal (EqvRefused, or

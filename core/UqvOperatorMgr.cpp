@@ -4,6 +4,7 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
 #include "platform/db/UADODataSet.h"
+#include "platform/db/UDbCommon.h"
 
 namespace {
 bool SameIgnoringAsciiCase(const QString &a, const QString &b)
@@ -16,6 +17,9 @@ TqvRefusal CheckOperatorInput(const TqvOperatorInput &in)
 {
     if (in.Name.trimmed().isEmpty())
         return {QStringLiteral("EditOperatorName"), QStringLiteral("请输入操作员姓名")};
+    if (const int length = TextCharacters(in.Name.trimmed()); length > kOperatorNameLength)
+        return {QStringLiteral("EditOperatorName"),
+                FieldTooLongText(QStringLiteral("操作员"), kOperatorNameLength, length)};
     if (in.Dept.trimmed().isEmpty())
         return {QStringLiteral("EditDept"), QStringLiteral("请选择部门")};
     if (in.OperatorId.trimmed().isEmpty())

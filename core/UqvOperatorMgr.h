@@ -13,9 +13,14 @@ struct TqvOperatorInput {
     QString Password, RePassword; // as typed
 };
 
-// The field checks in their order: name, department, job number, the two passwords alike (a-z ignoring
-// case), a group; the first failing one, at its control (EditOperatorName, EditDept, EditOperatorId,
-// EditReKouLing, ComboBoxUserGroup).
+// The characters an operator's name may have: the records note who wrote or audited them in columns of 50
+// characters (djYuan, jzYuan, CaoZuoYuan, Auditer, HandOverPerson …), fewer than the operators' own column
+// holds, and a longer name would have every such record refused.
+inline constexpr int kOperatorNameLength = 50;
+
+// The field checks in their order: name (not empty, at most kOperatorNameLength characters), department, job
+// number, the two passwords alike (a-z ignoring case), a group; the first failing one, at its control
+// (EditOperatorName, EditDept, EditOperatorId, EditReKouLing, ComboBoxUserGroup).
 TqvRefusal CheckOperatorInput(const TqvOperatorInput &input);
 
 // Adds an operator (oldName empty) or changes the one named oldName. Raises EqvRefused for what

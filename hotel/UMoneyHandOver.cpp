@@ -138,6 +138,8 @@ void SaveMoneyHandOverItems(const TqvItems<TMoneyHandOver> &items, const TLoginU
                 item.Insert(sql);
             }
         });
+    } catch (const EFieldTooLong &) {
+        throw; // a text too long for its column, said at the box the operator typed it into
     } catch (const Exception &e) {
         throw Exception(e.Message());
     }

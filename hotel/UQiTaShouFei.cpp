@@ -111,6 +111,8 @@ int TQiTaShouFei::Insert(bool inHouse)
             if (UpdateStayTotal(inHouse) != 1)
                 refuse();
         });
+    } catch (const EFieldTooLong &) {
+        throw; // a text too long for its column, said at the box the operator typed it into
     } catch (const std::exception &e) {
         throw Exception(hotelstay::MessageOf(e));
     }

@@ -83,6 +83,8 @@ int ExecSqlRows(const QString &sql, const TParameters *params)
             own.CreateParameter(name);
         AssignSqlParams(&own, params);
         return conn->Execute(sql, &own);
+    } catch (const EFieldTooLong &) {
+        throw; // a refusal of what was typed, said plainly: nothing ran
     } catch (const Exception &e) {
         throw EDatabaseError(QStringLiteral("Error occured when executing sql sentence:\r\n") + sql +
                              QStringLiteral("\r\n\r\n") + e.Message());

@@ -169,6 +169,8 @@ int MoveYaJinStyle(int id, bool up)
             write(other, a.PayStyle, a.YaJinOpMode);
             target = other;
         });
+    } catch (const EFieldTooLong &) {
+        throw; // a text too long for its column, said at the box the operator typed it into
     } catch (const std::exception &e) {
         throw Exception(hotelstay::MessageOf(e));
     }
@@ -271,6 +273,8 @@ int TYaJinOption::InsertInHouse(const QString &insertSql)
             }
             newId = Insert(insertSql);
         });
+    } catch (const EFieldTooLong &) {
+        throw; // a text too long for its column, said at the box the operator typed it into
     } catch (const std::exception &e) {
         throw Exception(hotelstay::MessageOf(e));
     }

@@ -87,6 +87,10 @@ TqvTextLengthLimit::TqvTextLengthLimit(QLineEdit *edit) : QValidator(edit), m_sh
 
 QValidator::State TqvTextLengthLimit::validate(QString &input, int &pos) const
 {
+    // A text the program puts in (setText) comes without an undo step: it is shown whole.
+    const auto *edit = qobject_cast<const QLineEdit *>(parent());
+    if (edit && !edit->isUndoAvailable())
+        return Acceptable;
     const int allowed = std::max(m_limit, m_shown);
     int count = TextCharacters(input);
     if (m_limit <= 0 || count <= allowed || (Offered && Offered(input)))
@@ -122,6 +126,52 @@ TqvTextLengthLimit *LimitTypedText(QLineEdit *edit, int limit)
         own = new TqvTextLengthLimit(edit);
         edit->setValidator(own);
     }
+    own->SetLimit(limit);
+    return own;
+}
+
+namespace {
+
+// Takes out what the box holds beyond `allowed` characters: the characters just put in, before the cursor.
+// False when the text fits.
+bool TakeBackBeyond(QPlainTextEdit *memo, int allowed)
+{
+    const int length = TextCharacters(memo->toPlainText());
+    if (length <= allowed)
+        return false;
+    QTextCursor cursor = memo->textCursor();
+    cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, length - allowed);
+    cursor.removeSelectedText();
+    return true;
+}
+
+} // namespace
+
+TqvMemoLengthLimit::TqvMemoLengthLimit(QPlainTextEdit *memo)
+    : QObject(memo), m_memo(memo), m_shown(TextCharacters(memo->toPlainText()))
+{
+    setObjectName(QStringLiteral("qvMemoLengthLimit"));
+    connect(memo, &QPlainTextEdit::textChanged, this, &TqvMemoLengthLimit::Changed);
+}
+
+void TqvMemoLengthLimit::Changed()
+{
+    // (Taking characters back comes here again with the text that stays.) A text the program puts in
+    // (setPlainText) comes without an undo step: it is shown whole.
+    if (m_limit > 0 && m_memo->document()->isUndoAvailable() && TakeBackBeyond(m_memo, std::max(m_limit, m_shown)))
+        return;
+    m_shown = TextCharacters(m_memo->toPlainText());
+}
+
+TqvMemoLengthLimit *LimitTypedText(QPlainTextEdit *memo, int limit)
+{
+    if (!memo)
+        return nullptr;
+    auto *own = memo->findChild<TqvMemoLengthLimit *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!own && limit <= 0)
+        return nullptr;
+    if (!own)
+        own = new TqvMemoLengthLimit(memo);
     own->SetLimit(limit);
     return own;
 }
@@ -453,14 +503,9 @@ void TDBMemo::UserEdited()
     // What is typed or pasted beyond the characters the field's column holds is not taken: the characters
     // just put in end at the cursor. (Removing them comes back here with the text that stays.)
     const int limit = Field() ? Field()->TextLimit() : 0;
-    const int length = TextCharacters(toPlainText());
-    if (limit > 0 && length > std::max(limit, m_shownLength)) {
-        QTextCursor cursor = textCursor();
-        cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, length - std::max(limit, m_shownLength));
-        cursor.removeSelectedText();
+    if (limit > 0 && TakeBackBeyond(this, std::max(limit, m_shownLength)))
         return;
-    }
-    m_shownLength = length;
+    m_shownLength = TextCharacters(toPlainText());
     try {
         if (!EnterEditState(m_link)) {
             ShowField(); // the field may not change

@@ -32,9 +32,10 @@
 
 // Keeps what is typed or pasted into a line edit within a number of characters (a text field's column
 // length, TField::TextLimit): the characters beyond it are not taken, as with QLineEdit's maximum length.
-// A text the program shows is never cut: before it puts one into the edit it calls Allow with its length,
-// and a text longer already (a value stored before its column kept a length) may be shortened but not
-// lengthened; a text the control offers itself (a combo box's entry, Offered) is taken whole.
+// A text the program shows is never cut: one put in by setText (which leaves the edit nothing to undo) is
+// taken whole, as is one announced through Allow with its length, and a text longer already (a value stored
+// before its column kept a length) may be shortened but not lengthened; a text the control offers itself (a
+// combo box's entry, Offered) is taken whole.
 class TqvTextLengthLimit : public QValidator {
     Q_OBJECT
 public:
@@ -54,6 +55,25 @@ private:
 // lifts the limit) and returns it; null for none, or when the edit has a validator of another kind (it keeps
 // that one, unlimited).
 TqvTextLengthLimit *LimitTypedText(QLineEdit *edit, int limit);
+
+// The same for a plain-text box: what is typed or pasted beyond `limit` characters (the characters just put in
+// end at the cursor) is taken out again. A text the program puts in (setPlainText) stays whole, and a text
+// longer than the limit (a value stored before its column kept a length) may be shortened but not
+// lengthened. Made on first use, a later call changes the limit (0 lifts it).
+class TqvMemoLengthLimit : public QObject {
+    Q_OBJECT
+public:
+    explicit TqvMemoLengthLimit(QPlainTextEdit *memo);
+    int Limit() const { return m_limit; }
+    void SetLimit(int limit) { m_limit = limit; }
+
+private:
+    void Changed();
+    QPlainTextEdit *m_memo;
+    int m_limit = 0;
+    int m_shown = 0; // the length of the box's text before the change being checked
+};
+TqvMemoLengthLimit *LimitTypedText(QPlainTextEdit *memo, int limit);
 
 using TDataErrorHandler = std::function<void(QWidget *control, const std::exception &e)>;
 void SetDataErrorHandler(TDataErrorHandler handler);

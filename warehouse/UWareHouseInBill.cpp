@@ -216,6 +216,8 @@ void AppendToWareHouseIn(TWareHouseInBill &bill, const QString &insertSql, TqvIt
             item->Insert(insertSql);
             bill.PayMoney += item->CalcPayMoney();
         }
+    } catch (const EFieldTooLong &) {
+        throw; // a text too long for its column, said at the box the operator typed it into
     } catch (const std::exception &e) {
         throw Exception(QStringLiteral("AppendToWareHouseIn()\r\n") + waredb::MessageOf(e));
     }

@@ -10,6 +10,7 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvprompt.h"
 #include "core/forms/UFormKit.h"
+#include "hotel/UStaySchema.h"
 #include "platform/db/UDbFormat.h"
 #include "ui/Uqvcontrolsfunc.h"
 
@@ -63,6 +64,12 @@ TfrmAddLvKeXiaoFei::TfrmAddLvKeXiaoFei(QWidget *owner, TQiTaShouFei &item)
     for (QLineEdit *edit : {EditUnitPrice, EditCount, EditUnitCost, EditTaxRate})
         InstallMoneyKeyFilter(edit);
     EditWareName->installEventFilter(this);
+    // The goods item's names go into the consumption row, whose columns may hold fewer characters than the
+    // catalogue's.
+    const QString table = QLatin1String(stayschema::kConsumption);
+    LimitToColumn(EditWareName, table, QLatin1String(stayschema::consumptioncol::xfMingCheng),
+                  QStringLiteral("消费名称"));
+    LimitToColumn(EditUnitName, table, QLatin1String(stayschema::consumptioncol::UnitName), ui->Label2->text());
     UpDown1->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
 
     BindButtons(this, {
@@ -159,6 +166,8 @@ void TfrmAddLvKeXiaoFei::BitBtnOKClick()
             Refuse(EditUnitName, QStringLiteral("计量单位不能为空."));
             return;
         }
+        if (const TqvRefusal tooLong = CheckColumnBoxes(this); tooLong.IsRefused())
+            return ShowRefusal(this, tooLong);
         const int decimals = MoneyInputDecimals();
         const TqvMoneyInput price = ParseMoneyInput(EditUnitPrice->text(), decimals);
         if (!price.Ok()) {

@@ -226,6 +226,10 @@ bool EnterMakeUpCharge(QWidget *owner, TQiTaShouFei &item)
     form->addRow(QStringLiteral("数量"), count);
     form->addRow(QStringLiteral("单价"), price);
     form->addRow(QStringLiteral("备注"), memo);
+    const QString table = QLatin1String(stayschema::kConsumption);
+    LimitToColumn(name, table, QLatin1String(stayschema::consumptioncol::xfMingCheng), QStringLiteral("消费名称"));
+    LimitToColumn(unit, table, QLatin1String(stayschema::consumptioncol::UnitName), QStringLiteral("计量单位"));
+    LimitToColumn(memo, table, QLatin1String(stayschema::consumptioncol::strMemo), QStringLiteral("备注"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->setObjectName(QStringLiteral("buttons"));
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
@@ -238,6 +242,8 @@ bool EnterMakeUpCharge(QWidget *owner, TQiTaShouFei &item)
             name->setFocus();
             return;
         }
+        if (const TqvRefusal tooLong = CheckColumnBoxes(&dialog); tooLong.IsRefused())
+            return ShowRefusal(&dialog, tooLong, TqvBalloonFocus::Keep);
         double value = 0;
         const QString refusal = CheckMoneyInput(price->text(), value);
         if (!refusal.isEmpty()) {

@@ -104,6 +104,9 @@ TfrmAddFuKuanJiLu::TfrmAddFuKuanJiLu(QWidget *owner, TFuKuanJiLu &record, const 
     form->addRow(QStringLiteral("付款方式"), ComboBoxFuKuanStyle);
     form->addRow(QStringLiteral("付款人"), EditFuKuanRen);
     form->addRow(QStringLiteral("付款金额"), EditFuKuanMoney);
+    const QString table = QLatin1String(stayschema::kPayments);
+    LimitToColumn(ComboBoxFuKuanStyle, table, QLatin1String(stayschema::paymentcol::FuKuanStyle));
+    LimitToColumn(EditFuKuanRen, table, QLatin1String(stayschema::paymentcol::FuKuanRen));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     BitBtnAdd = new QPushButton(QStringLiteral("追加"), this);

@@ -82,6 +82,9 @@ TfrmHandOverItem::TfrmHandOverItem(QWidget *owner, TMoneyHandOver &item) : QDial
     form->addRow(QStringLiteral("移交金额"), EditHandOverMoney);
     form->addRow(QStringLiteral("币种"), ComboBoxMoneyKind);
     form->addRow(QStringLiteral("备注"), Memo1);
+    const QString table = QLatin1String(financeschema::kHandOvers);
+    LimitToColumn(ComboBoxMoneyKind, table, QLatin1String(financeschema::handovercol::MoneyKind));
+    LimitToColumn(Memo1, table, QLatin1String(financeschema::handovercol::strMemo));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     btnOk = new QPushButton(QStringLiteral("确认"), this);
@@ -120,6 +123,8 @@ void TfrmHandOverItem::btnOkClick()
     const QString kind = ComboBoxMoneyKind->currentText().trimmed();
     if (kind.isEmpty())
         return refuse(ComboBoxMoneyKind, QStringLiteral("请输入币种."));
+    if (const TqvRefusal tooLong = CheckColumnBoxes(this); tooLong.IsRefused())
+        return ShowRefusal(this, tooLong);
     bool ok = false;
     const double value = amountText.toDouble(&ok);
     if (!ok || !std::isfinite(value))

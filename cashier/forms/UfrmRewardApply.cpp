@@ -177,6 +177,8 @@ TfrmRewardModify::TfrmRewardModify(QWidget *owner, TRewardJiLu &claim, int mode)
     form->addRow(QStringLiteral("提成人员"), ComboBoxRewarder);
     form->addRow(QStringLiteral("提成金额"), EditReward);
     form->addRow(QStringLiteral("备注"), Memo);
+    LimitToColumn(ComboBoxRewarder, QLatin1String(stayschema::kRewardClaims),
+                  QLatin1String(stayschema::rewardcol::Rewarder));
     layout->addWidget(panel);
     const rewardwin::TDialogButtons buttons = rewardwin::AddDialogButtons(this, layout, [this] { btnOkClick(); });
     btnOk = buttons.Ok;
@@ -221,6 +223,8 @@ void TfrmRewardModify::btnOkClick()
         QvTell(QStringLiteral("提成人员不能为空。 "));
         return;
     }
+    if (const TqvRefusal tooLong = CheckColumnBoxes(this); tooLong.IsRefused())
+        return ShowRefusal(this, tooLong);
     if (entry.Reward == 0) {
         QvTell(QStringLiteral("提成金额不能为零。 "));
         return;

@@ -96,6 +96,17 @@ TfrmAddDanWeiZhiChu::TfrmAddDanWeiZhiChu(QWidget *owner, TDanWeiZhiChu &record) 
     buttons->addWidget(btnCancel);
     form->addRow(buttons);
     FillPickLists();
+    // The typed texts take what their columns hold; a refusal names a box by the label beside it.
+    const QString table = QLatin1String(financeschema::kExpenses);
+    namespace col = financeschema::expensecol;
+    LimitToColumn(PayItemName, table, QLatin1String(col::PayItemName));
+    LimitToColumn(InvoiceKind, table, QLatin1String(col::Invoicekind));
+    LimitToColumn(InvoiceNum, table, QLatin1String(col::InvoiceNum));
+    LimitToColumn(Company, table, QLatin1String(col::Company));
+    LimitToColumn(Payee, table, QLatin1String(col::Payee));
+    LimitToColumn(ExecuteBy, table, QLatin1String(col::ExecuteBy));
+    LimitToColumn(PermitBy, table, QLatin1String(col::PermitBy));
+    LimitToColumn(StrMemo, table, QLatin1String(col::StrMemo));
     // The inputs show the record.
     BuMenName->setCurrentIndex(BuMenName->findText(record.BuMenName));
     PayItemName->setText(record.PayItemName);

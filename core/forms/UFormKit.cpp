@@ -1,6 +1,10 @@
 #include "core/forms/UFormKit.h"
 
+#include "core/UdmConnect.h"
 #include "platform/Exception.h"
+#include "platform/db/UADOConnection.h"
+#include "platform/db/UDeclaredLengths.h"
+#include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Udmimagelist.h"
 #include "ui/Uqvimagelist.h"
@@ -10,9 +14,15 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QComboBox>
 #include <QFrame>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
@@ -346,4 +356,81 @@ void AddGridColumns(TDBGridEh *grid, std::span<const TqvColumnSpec> specs)
         if (spec.Options & colSortUp)
             column->Title.SetSortMarker(smUpEh);
     }
+}
+
+// --- Text boxes of a column -------------------------------------------------------------------------------
+
+namespace {
+
+// The characters the column holds: as the program's connection reads the table, else as the scripts declare.
+int ColumnLength(const QString &table, const QString &column)
+{
+    if (dmConnect && dmConnect->ADOConnection) {
+        const TTableInfo info = dmConnect->ADOConnection->CachedTableInfo(table);
+        if (const TColumnInfo *c = info.Find(column))
+            return c->type == ftString ? c->size : 0;
+    }
+    return dblength::DeclaredTextLength(table, column);
+}
+
+// The caption given, else the text of the label whose buddy the box is ("操 作 员：" gives 操作员).
+QString BoxCaption(QWidget *box, const QString &caption)
+{
+    if (!caption.isEmpty() || !box)
+        return caption;
+    for (const QLabel *label : box->window()->findChildren<QLabel *>()) {
+        if (label->buddy() != box)
+            continue;
+        QString text = label->text();
+        text.remove(QLatin1Char('&'));
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        while (text.endsWith(QChar(0xFF1A)) || text.endsWith(QLatin1Char(':')))
+            text.chop(1);
+        return text;
+    }
+    return caption;
+}
+
+} // namespace
+
+int LimitToColumn(QLineEdit *edit, const QString &table, const QString &column, const QString &caption)
+{
+    const int size = ColumnLength(table, column);
+    LimitTypedText(edit, size);
+    MarkColumnBox(edit, table, column, BoxCaption(edit, caption), size);
+    return size;
+}
+
+int LimitToColumn(QComboBox *box, const QString &table, const QString &column, const QString &caption)
+{
+    const int size = ColumnLength(table, column);
+    if (box && box->lineEdit())
+        if (TqvTextLengthLimit *limit = LimitTypedText(box->lineEdit(), size))
+            limit->Offered = [box](const QString &text) { return box->findText(text, Qt::MatchExactly) >= 0; };
+    MarkColumnBox(box, table, column, BoxCaption(box, caption), size);
+    return size;
+}
+
+int LimitToColumn(QPlainTextEdit *memo, const QString &table, const QString &column, const QString &caption)
+{
+    const int size = ColumnLength(table, column);
+    LimitTypedText(memo, size);
+    MarkColumnBox(memo, table, column, BoxCaption(memo, caption), size);
+    return size;
+}
+
+bool InputColumnText(QWidget *owner, const QString &title, const QString &prompt, QString &value, const QString &table,
+                     const QString &column, const QString &caption)
+{
+    QInputDialog dialog(owner);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextValue(value);
+    if (auto *box = dialog.findChild<QLineEdit *>())
+        LimitToColumn(box, table, column, caption);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
 }

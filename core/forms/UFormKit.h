@@ -64,7 +64,10 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
+class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -141,3 +144,25 @@ void AddBarCopies(TqvMenuMgr &manager, QMenu *popup, const QList<QWidget *> &bar
 // Adds a column to the grid for each spec: its field, title (empty: the field's display label), width in
 // pixels (0: the grid's own), alignment, visibility, footer sum and sort marker.
 void AddGridColumns(TDBGridEh *grid, std::span<const TqvColumnSpec> specs);
+
+// --- Text boxes of a column -------------------------------------------------------------------------------
+
+// A dialog's box where the operator types a text column of the program's tables (table and column as the
+// schema header names them): it takes no more characters typed or pasted than the column holds (a text the
+// program shows there, stored longer before the column kept a length, stays whole and may be shortened), and
+// is marked as the place of that column (MarkColumnBox): a refusal of a longer text for it is
+// shown at the box in the words of `caption`, the name the operator reads beside it (empty: the text of the
+// label whose buddy the box is, without its blanks, '&' and colon). An editable combo box takes an entry of its
+// list whole. Returns the characters the column holds (0: no limit).
+//     LimitToColumn(EditWareKind, "xfKindSet", "WareKind", "商品类别");
+//     LimitToColumn(ui->EditArea, "SoftClient", "Area");               // the label 所在地区 beside it
+//     if (const TqvRefusal r = CheckColumnBoxes(this); r.IsRefused()) // at 确定, before the dialog closes
+//         return ShowRefusal(this, r);
+int LimitToColumn(QLineEdit *edit, const QString &table, const QString &column, const QString &caption = {});
+int LimitToColumn(QComboBox *box, const QString &table, const QString &column, const QString &caption = {});
+int LimitToColumn(QPlainTextEdit *memo, const QString &table, const QString &column, const QString &caption = {});
+// Asks for one line of text that goes into a text column (the program's small input dialog with the title and
+// the prompt, `value` shown first): its box takes what the column holds. True when the operator confirmed,
+// with the text in `value`.
+bool InputColumnText(QWidget *owner, const QString &title, const QString &prompt, QString &value, const QString &table,
+                     const QString &column, const QString &caption);

@@ -87,14 +87,11 @@ TfrmUserGroup::TfrmUserGroup(QWidget *owner, TqvUserGroup *group, const QString 
     btnCancel = ui->btnCancel;
     setWindowTitle(caption);
     EditUserGroup->setText(group->UserGroup);
-    // The group's name takes no more characters than its column holds (a longer name stored before is shown
-    // whole: the limit is set once it is there).
-    if (dmConnect) {
-        const TTableInfo table = dmConnect->ADOConnection->CachedTableInfo(QStringLiteral("UserGroup"));
-        if (const TColumnInfo *name = table.Find(QStringLiteral("UserGroup")))
-            LimitTypedText(EditUserGroup, name->size);
-    }
     MemoUserGroup->setPlainText(group->StrMemo);
+    // The name and the note take no more characters than their columns hold (a longer text stored before is
+    // shown whole: the limits are set once it is there).
+    LimitToColumn(EditUserGroup, QStringLiteral("UserGroup"), QStringLiteral("UserGroup"), ui->Label1->text());
+    LimitToColumn(MemoUserGroup, QStringLiteral("UserGroup"), QStringLiteral("StrMemo"), ui->Label2->text());
     BindButtons(this, {
                           {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
                           {"btnCancel", "", "", [this](QWidget *) { reject(); }},
@@ -111,6 +108,8 @@ void TfrmUserGroup::btnOkClick()
         ShowBalloon(EditUserGroup, QStringLiteral("请输入分组名。 "), TqvBalloonFocus::Keep);
         return;
     }
+    if (const TqvRefusal refusal = CheckColumnBoxes(this); refusal.IsRefused())
+        return ShowRefusal(this, refusal);
     accept();
 }
 

@@ -1,5 +1,6 @@
 #include "core/forms/UfrmCzySet.h"
 
+#include "core/UCoreSchema.h"
 #include "core/ULoginUser.h"
 #include "core/UdmConnect.h"
 #include "core/UqvOperatorMgr.h"
@@ -10,10 +11,12 @@
 #include "core/forms/UFormKit.h"
 #include "core/forms/UfrmSelectDept.h"
 #include "core/forms/ui_UfrmCzySet.h"
+#include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
 
 #include <QDir>
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace {
 constexpr TqvColumnSpec kOperatorColumns[] = {{"strName", "操作员", 100},
@@ -41,6 +44,12 @@ TfrmCzySet::TfrmCzySet(QWidget *parent) : QWidget(parent), ui(std::make_unique<U
     btnClose = ui->btnClose;
     EditOperatorName->setAttribute(Qt::WA_InputMethodEnabled, false);
     EditOperatorId->setAttribute(Qt::WA_InputMethodEnabled, false);
+    const QString operators = QLatin1String(coreschema::kOperators);
+    // The name is noted in every record the operator writes: it takes what those records keep.
+    const int nameLength =
+        LimitToColumn(EditOperatorName, operators, QStringLiteral("strName"), QStringLiteral("操作员"));
+    LimitTypedText(EditOperatorName, nameLength > 0 ? std::min(nameLength, kOperatorNameLength) : kOperatorNameLength);
+    LimitToColumn(EditOperatorId, operators, QStringLiteral("OperatorId"), QStringLiteral("工号"));
     ComboBoxUserGroup->setEditable(false);
 
     DBGridEhUsers = new TDBGridEh(this);

@@ -54,6 +54,8 @@ TfrmDBAccountMgr::TfrmDBAccountMgr(QWidget *owner) : QDialog(owner), ui(std::mak
 
     UseMaster();
     CreateAccountTable();
+    LimitToColumn(EditAccountName, QLatin1String(coreschema::kAccountSets), QStringLiteral("AccountName"));
+    LimitToColumn(EditDBName, QLatin1String(coreschema::kAccountSets), QStringLiteral("DataBaseName"));
     Account.RefreshAccountList();
     PageControlDBAccount->setCurrentWidget(TabAccountInfo);
     DBGrid1->SetDataSource(dmConnect->dsQvDBAccount.get());

@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 namespace {
 QPointer<TfrmOemSet> frmOemSet;
@@ -51,6 +52,13 @@ TfrmOemSet::TfrmOemSet(QWidget *owner)
     LayOut();
     ShowPreview();
     ShowVender();
+    // Each box takes what its column holds, and a refusal names it by the label beside it.
+    const std::pair<QLineEdit *, const char *> boxes[] = {
+        {EditCompanyName, "CompanyName"}, {EditArea, "Area"},         {EditAddress, "Address"},
+        {EditPostCode, "PostCode"},       {EditPhoneNum, "PhoneNum"}, {EditFaxNum, "FaxNum"},
+        {EditWebSite, "WebSite"},         {EditEmail, "Email"},       {EditContactPerson, "ContactPerson"}};
+    for (const auto &[box, column] : boxes)
+        LimitToColumn(box, QStringLiteral("SoftVender"), QLatin1String(column));
     BindCommands();
     CreateTraceInfo(this);
 }

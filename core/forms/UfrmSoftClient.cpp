@@ -7,6 +7,7 @@
 #include "core/forms/ui_UfrmSoftClient.h"
 
 #include <QPointer>
+#include <utility>
 
 namespace {
 QPointer<TfrmSoftClient> frmSoftClient;
@@ -38,6 +39,13 @@ TfrmSoftClient::TfrmSoftClient(QWidget *owner) : QDialog(owner), ui(std::make_un
     EditWebSite->setText(client.WebSite);
     EditEmail->setText(client.Email);
     EditContactPerson->setText(client.ContactPerson);
+    // Each box takes what its column holds, and a refusal names it by the label beside it.
+    const std::pair<QLineEdit *, const char *> boxes[] = {
+        {EditClientName, "ClientName"}, {EditArea, "Area"},         {EditAddress, "Address"},
+        {EditPostCode, "PostCode"},     {EditPhoneNum, "PhoneNum"}, {EditFaxNum, "FaxNum"},
+        {EditWebSite, "WebSite"},       {EditEmail, "Email"},       {EditContactPerson, "ContactPerson"}};
+    for (const auto &[box, column] : boxes)
+        LimitToColumn(box, QStringLiteral("SoftClient"), QLatin1String(column));
     BindButtons(this, {
                           {"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
                           {"btnCancel", "", "", [this](QWidget *) { reject(); }},

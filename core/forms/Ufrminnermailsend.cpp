@@ -60,6 +60,9 @@ TfrmInnerMailSend::TfrmInnerMailSend(QWidget *owner, TMode mode, const TqvInnerM
             [this] { RunGuarded([this] { FillRecipients(); }); });
 
     FillChoiceLists();
+    // The title takes what its column holds; a reply's or copy's title longer than that is shown whole and
+    // refused at sending.
+    LimitToColumn(EditMsgTitle, QStringLiteral("InnerMailSend"), QStringLiteral("mailTitle"), ui->Label1->text());
     if (mail && mode == Reply) {
         LabelTitle->setText(QStringLiteral("回复邮件"));
         ShowDraft(ReplyDraft(*mail));
@@ -142,6 +145,8 @@ void TfrmInnerMailSend::btnSendClick()
 {
     const TqvMailDraft draft = Draft();
     if (const TqvRefusal refusal = CheckMailDraft(draft); refusal.IsRefused())
+        return ShowRefusal(this, refusal);
+    if (const TqvRefusal refusal = CheckColumnBoxes(this); refusal.IsRefused())
         return ShowRefusal(this, refusal);
     if (!QvAsk(QStringLiteral("确认要发送吗？"), TqvMsgButtons::YesNo))
         return;

@@ -58,6 +58,9 @@ TfrmAddJddx::TfrmAddJddx(QWidget *owner, int mode, const TRoomOption *stay)
         LoadTeam(now);
     else
         ClearInput(now);
+    const QString teams = QLatin1String(teamschema::kInHouse);
+    LimitToColumn(ComboBoxJDDX, teams, QLatin1String(teamschema::col::JDDX), QStringLiteral("接待对象"));
+    LimitToColumn(ComboBoxJzDanWei, teams, QLatin1String(teamschema::col::jzDanWei), QStringLiteral("结帐单位"));
     for (QWidget *w : {static_cast<QWidget *>(ComboBoxJDDX), static_cast<QWidget *>(ui->djDtPicker),
                        static_cast<QWidget *>(ui->leaveDtPicker), static_cast<QWidget *>(ComboBoxJzStyle),
                        static_cast<QWidget *>(ComboBoxJzDanWei)})
@@ -172,6 +175,8 @@ void TfrmAddJddx::btnOkClick()
     if (ComboBoxJzDanWei->currentText().trimmed().isEmpty()) {
         return ShowBalloon(ComboBoxJzDanWei, QStringLiteral("请输入结帐单位（由谁付款）."));
     }
+    if (const TqvRefusal tooLong = CheckColumnBoxes(this); tooLong.IsRefused())
+        return ShowRefusal(this, tooLong);
     const bool member = ui->CheckBoxAgreeMember->isChecked();
     if (member && AgreeCustomer.AgreementCode.trimmed().isEmpty()) {
         return ShowBalloon(ui->btnSelAgreement, QStringLiteral("请选择会员.协议。 "), TqvBalloonFocus::Keep);

@@ -6,10 +6,10 @@
 #include "core/forms/UFormKit.h"
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UHotelEnums.h"
+#include "hotel/URoomSchema.h"
 #include "platform/Exception.h"
 #include "ui/Uqvcontrolsfunc.h"
 
-#include <QInputDialog>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -34,12 +34,10 @@ TfrmSelectKfDengJi::TfrmSelectKfDengJi(QWidget *owner, TFangJianInfo *room)
     btnDel = ui->btnDel;
     btnCancel = ui->btnCancel;
 
+    // A grade typed takes what a room's grade column holds.
     InputQuery = [this](const QString &title, const QString &prompt, QString &value) {
-        bool ok = false;
-        const QString text = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, value, &ok);
-        if (ok)
-            value = text;
-        return ok;
+        return InputColumnText(this, title, prompt, value, QLatin1String(roomschema::kRooms),
+                               QLatin1String(roomschema::col::kfDengJi), QStringLiteral("客房等级"));
     };
     TCommonOption common;
     for (const QString &line :

@@ -7,6 +7,7 @@
 #include "core/Uqvprompt.h"
 #include "core/forms/UFormKit.h"
 #include "frontdesk/forms/ui_Ufrmreadidentity.h"
+#include "hotel/UStaySchema.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -85,6 +86,19 @@ TfrmReadIdentity::TfrmReadIdentity(QWidget *owner, TRoomOption &stay)
     EditIdNum->setText(g.zjNumber.trimmed());
     EditDept->setText(g.zjDept.trimmed());
     EditIdentityPeriod->setText(g.zjPeriod.trimmed());
+    // A card's text longer than the guest's column holds is refused at its box, in the words of its label.
+    const QString stays = QLatin1String(stayschema::kInHouse);
+    namespace col = stayschema::guestcol;
+    const struct {
+        QLineEdit *box;
+        const char *column;
+        const char *caption;
+    } boxes[] = {{EditName, col::LvKeName, "姓名"},     {EditSex, col::Sex, "性别"},
+                 {EditNation, col::Nation, "民族"},     {EditBirth, col::BirthDay, "出生日期"},
+                 {EditAddress, col::gnAddress, "地址"}, {EditIdNum, col::zjNumber, "身份证号码"},
+                 {EditDept, col::zjDept, "发证机关"},   {EditIdentityPeriod, col::zjPeriod, "证件有效期"}};
+    for (const auto &b : boxes)
+        LimitToColumn(b.box, stays, QLatin1String(b.column), QString::fromUtf8(b.caption));
     ShowPhoto(m_photo.Load(stay.djlsh, Image1->minimumWidth(), Image1->minimumHeight()));
 
     m_host = this;

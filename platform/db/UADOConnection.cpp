@@ -11,6 +11,8 @@
 #include <QSqlRecord>
 #include <QTimeZone>
 #include <atomic>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -726,8 +728,9 @@ void TADOConnection::RollbackTrans()
 }
 
 void TADOConnection::Bind(const sqltext::ParsedSql &parsed, const TParameters *params, QString &driverSql,
-                          QVariantList &values, bool requireAll) const
+                          QVariantList &values, bool requireAll)
 {
+    CheckTextLengths(parsed, params);
     const TSqlDialect d = Dialect();
     driverSql = sqltext::ToDriverSql(parsed, d);
     values.clear();
@@ -860,23 +863,20 @@ int TADOConnection::Execute(const QString &sql, const TParameters *params)
         if (whole.refs.isEmpty() && d == TSqlDialect::Postgres) {
             list->push_back(whole); // the server runs several statements of one text itself
         } else {
-            for (const QString &stmt : sqltext::SplitStatements(sql, d)) {
+            for (const QString &stmt : sqltext::SplitStatements(sql, d))
                 list->push_back(sqltext::ParseParams(stmt, d));
-                list->back().targets = sqltext::ParamTargets(stmt);
-            }
         }
         if (m_parsed.size() >= kCacheLimit)
             m_parsed.clear();
         m_parsed.insert(sql, list);
         parsedText = list;
     }
-    for (const sqltext::ParsedSql &parsed : *parsedText)
-        CheckTextLengths(parsed, params);
+    // Every statement is bound (and its texts checked) before the first one runs.
+    std::vector<std::pair<QString, QVariantList>> bound(parsedText->size());
+    for (size_t i = 0; i < parsedText->size(); ++i)
+        Bind((*parsedText)[i], params, bound[i].first, bound[i].second);
     int affected = -1;
-    for (const sqltext::ParsedSql &parsed : *parsedText) {
-        QString driverSql;
-        QVariantList values;
-        Bind(parsed, params, driverSql, values);
+    for (const auto &[driverSql, values] : bound) {
         TSqlRun run = Run(driverSql, values);
         affected = run.Query().numRowsAffected();
     }
@@ -897,7 +897,8 @@ void TADOConnection::CheckTextLengths(const sqltext::ParsedSql &parsed, const TP
         const TTableInfo info = CachedTableInfo(target.table);
         const TColumnInfo *column = info.Find(target.column);
         if (column && column->type == ftString && column->size > 0 && length > column->size)
-            throw EFieldTooLong(FieldTooLongText(target.column, column->size, length), target.column, column->size);
+            throw EFieldTooLong(FieldTooLongText(target.column, column->size, length), target.column, column->size,
+                                length, target.table);
     }
 }
 

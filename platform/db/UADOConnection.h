@@ -119,8 +119,7 @@ public:
 
     // Runs a statement (or several separated by ';') with named parameters taken from `params` by name;
     // returns the number of rows the last statement affected (-1 when unknown). Raises EDatabaseError.
-    // A text parameter that an insert or update writes straight into a column longer than the column holds
-    // (its declared length) is refused with EFieldTooLong before anything runs.
+    // A text parameter longer than the column it is written into is refused (Bind) before anything runs.
     int Execute(const QString &sql, const TParameters *params = nullptr);
 
     // Tables and views of the database (system tables excluded), and the column names of a table.
@@ -143,9 +142,13 @@ public:
     QSqlDatabase Database(); // opens the connection when needed
     // Runs one statement with positional driver values (prepared and cached when it has values).
     TSqlRun Run(const QString &driverSql, const QVariantList &values);
-    // Turns a parsed statement plus parameters into driver text and values.
+    // Turns a parsed statement plus parameters into driver text and values. Every statement with named
+    // parameters passes here, whichever way it runs (Execute, a query, a data set's statement): a text
+    // parameter that an insert or update writes straight into a column (sqltext::ParamTargets, "returning"
+    // and "insert … select" included) and that is longer than the column holds (its declared length) is
+    // refused with EFieldTooLong, naming the table and the column, before anything runs.
     void Bind(const sqltext::ParsedSql &parsed, const TParameters *params, QString &driverSql, QVariantList &values,
-              bool requireAll = true) const;
+              bool requireAll = true);
     void RegisterDataSet(TDataSet *ds);
     void UnregisterDataSet(TDataSet *ds);
     // Statement-cache statistics (prepared statements are reused for the same text).

@@ -458,6 +458,10 @@ void TCustomADODataSet::ReadMetadata(const QSqlRecord &record, const QString &sq
         if (fromUpdate) {
             const TColumnInfo *uc = update->Find(def.name);
             m_writable[static_cast<size_t>(i)] = true;
+            // A text written into the column holds no more than the column (also when the statement did not
+            // name the column's table for this field).
+            if (IsStringType(def.type) && uc->type == ftString && uc->size > 0 && def.size <= 0)
+                def.size = uc->size;
             def.required = uc->notNull && !uc->hasDefault && !uc->autoIncrement;
             def.readOnly = uc->autoIncrement;
         }

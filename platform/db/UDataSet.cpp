@@ -988,7 +988,7 @@ void TDataSet::CheckTextLengths()
             continue;
         if (m_state == dsEdit && idx < m_savedValues.size() && m_savedValues[idx] == rec->values[idx])
             continue;
-        throw EFieldTooLong(FieldTooLongText(f->Caption(), limit, length), f->FieldName(), limit);
+        throw EFieldTooLong(FieldTooLongText(f->Caption(), limit, length), f->FieldName(), limit, length);
     }
 }
 

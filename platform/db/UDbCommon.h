@@ -38,14 +38,17 @@ public:
 
 // A text longer than its column holds (the column's declared length, UDeclaredLengths.h) was to be stored:
 // nothing was written. FieldName names the field or column (a grid shows it at that cell), Size the
-// characters it holds.
+// characters it holds, Length those of the text; Table the table of a statement's column (empty for a
+// data set's field), so that a window can say it at the box of that column in its caption's words.
 class EFieldTooLong : public EFieldError {
 public:
-    EFieldTooLong(QString message, QString fieldName, int size)
-        : EFieldError(std::move(message), std::move(fieldName)), Size(size)
+    EFieldTooLong(QString message, QString fieldName, int size, int length = 0, QString table = QString())
+        : EFieldError(std::move(message), std::move(fieldName)), Size(size), Length(length), Table(std::move(table))
     {
     }
     int Size;
+    int Length;
+    QString Table;
 };
 
 // The connection could not be opened. Kind tells why; the message names the server, the database and the

@@ -167,6 +167,30 @@ QStringList TopLevelItems(const QString &text, const QStringList &stops = {})
     return items;
 }
 
+// The text inside the parentheses that open at `open`, quotes and nested parentheses kept whole; `after` gets
+// the index after the closing one (the end of the text when it has none).
+QString Parenthesised(const QString &text, int open, int *after)
+{
+    int depth = 0;
+    QChar quote;
+    for (int i = open; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')') && --depth == 0) {
+            *after = i + 1;
+            return text.mid(open + 1, i - open - 1);
+        }
+    }
+    *after = static_cast<int>(text.size());
+    return text.mid(open + 1);
+}
+
 // The name of a value that is nothing but one parameter (":name"); empty otherwise.
 QString ParamOnly(const QString &value)
 {
@@ -179,23 +203,55 @@ QString ParamOnly(const QString &value)
 
 QList<ParamTarget> ParamTargets(const QString &statement)
 {
-    static const QRegularExpression insert(
-        QStringLiteral(R"(^\s*insert\s+into\s+([A-Za-z_]\w*)\s*\(([^()]*)\)\s*values\s*\((.*)\)\s*;?\s*$)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression insert(QStringLiteral(R"(^\s*insert\s+into\s+([A-Za-z_]\w*)\s*\(([^()]*)\)\s*)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression values(QStringLiteral(R"(\Gvalues\s*\()"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression select(QStringLiteral(R"(\Gselect\s+(?:(?:distinct|all)\s+)?)"),
+                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression update(QStringLiteral(R"(^\s*update\s+([A-Za-z_]\w*)\s+set\s+(.*)$)"),
                                            QRegularExpression::CaseInsensitiveOption |
                                                QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression assignment(QStringLiteral(R"(^([A-Za-z_]\w*)\s*=\s*(.*)$)"),
                                                QRegularExpression::DotMatchesEverythingOption);
     QList<ParamTarget> targets;
-    if (const QRegularExpressionMatch m = insert.match(statement); m.hasMatch()) {
-        const QStringList columns = TopLevelItems(m.captured(2));
-        const QStringList values = TopLevelItems(m.captured(3));
-        if (columns.size() != values.size())
-            return targets;
+    // Each value that is nothing but a parameter goes into the column of its place.
+    const auto pair = [&targets](const QString &table, const QStringList &columns, const QStringList &items) {
+        if (columns.size() != items.size())
+            return;
         for (int i = 0; i < columns.size(); ++i)
-            if (const QString param = ParamOnly(values[i]); !param.isEmpty())
-                targets.push_back({m.captured(1), columns[i], param});
+            if (const QString param = ParamOnly(items[i]); !param.isEmpty())
+                targets.push_back({table, columns[i], param});
+    };
+    if (const QRegularExpressionMatch m = insert.match(statement); m.hasMatch()) {
+        const QString table = m.captured(1);
+        const QStringList columns = TopLevelItems(m.captured(2));
+        const int rest = static_cast<int>(m.capturedEnd(0));
+        if (const QRegularExpressionMatch v = values.match(statement, rest); v.hasMatch()) {
+            // "values (…)", and the further rows of "values (…), (…)"; a "returning …" after them writes nothing.
+            int open = static_cast<int>(v.capturedEnd(0)) - 1;
+            while (open >= 0) {
+                int after = 0;
+                pair(table, columns, TopLevelItems(Parenthesised(statement, open, &after)));
+                open = -1;
+                for (int i = after; i < statement.size(); ++i) {
+                    if (statement[i].isSpace())
+                        continue;
+                    if (statement[i] == QLatin1Char(',')) {
+                        const int next = static_cast<int>(statement.indexOf(QLatin1Char('('), i));
+                        if (next >= 0 && statement.mid(i + 1, next - i - 1).trimmed().isEmpty())
+                            open = next;
+                    }
+                    break;
+                }
+            }
+        } else if (const QRegularExpressionMatch s = select.match(statement, rest); s.hasMatch()) {
+            // "select :a, b from …": the select list's items in the columns' order.
+            const QStringList stops{QStringLiteral("from"),     QStringLiteral("where"), QStringLiteral("group"),
+                                    QStringLiteral("order"),    QStringLiteral("limit"), QStringLiteral("union"),
+                                    QStringLiteral("returning")};
+            pair(table, columns, TopLevelItems(statement.mid(s.capturedEnd(0)), stops));
+        }
     } else if (const QRegularExpressionMatch u = update.match(statement); u.hasMatch()) {
         const QStringList stops{QStringLiteral("where"), QStringLiteral("from"), QStringLiteral("returning")};
         for (const QString &item : TopLevelItems(u.captured(2), stops)) {
@@ -252,6 +308,11 @@ ParsedSql ParseParams(const QString &sql, TSqlDialect dialect)
             continue;
         }
         ++i;
+    }
+    if (!r.refs.isEmpty()) {
+        const QString keyword = FirstKeyword(sql);
+        if (keyword == QLatin1String("insert") || keyword == QLatin1String("update"))
+            r.targets = ParamTargets(sql);
     }
     return r;
 }

@@ -28,14 +28,16 @@ struct ParsedSql {
     QString text;
     QList<ParamRef> refs;                   // every occurrence, in text order
     QStringList names;                      // distinct names (compared ignoring case), in order of first appearance
-    QList<ParamTarget> targets;             // the columns written from parameters (kept by TADOConnection::Execute)
+    QList<ParamTarget> targets;             // the columns an insert or update writes from parameters (ParamTargets)
     int IndexOf(const QString &name) const; // index into names ignoring case, -1 when absent
 };
 
 ParsedSql ParseParams(const QString &sql, TSqlDialect dialect);
 
-// The columns a plain insert ("insert into T ( a, b ) values ( :a, :b )") or update ("update T set a = :x,
-// b = :y where …") writes straight from a parameter; none for any other statement or value.
+// The columns an insert ("insert into T ( a, b ) values ( :a, :b )", also with "returning …" after it or
+// further rows, and "insert into T ( a, b ) select :a, b from …") or an update ("update T set a = :x, b = :y
+// where …") writes straight from a parameter; none for any other statement, nor for a value computed from
+// parameters ("upper(:x)", ":a || :b").
 QList<ParamTarget> ParamTargets(const QString &statement);
 
 // The text for the driver: on PostgreSQL every occurrence of the k-th distinct name (1-based) becomes

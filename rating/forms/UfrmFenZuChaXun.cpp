@@ -19,7 +19,6 @@
 #include "ui/Uqvmdichildmgr.h"
 
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -52,9 +51,9 @@ TfrmFenZuChaXun::TfrmFenZuChaXun(QWidget *owner, bool asMdiChild)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("自定义分组查询"));
     AskGroupName = [this](QString &name) {
-        bool ok = false;
-        name = QInputDialog::getText(this, QStringLiteral("增加新组"), QString(), QLineEdit::Normal, QString(), &ok);
-        return ok;
+        name.clear();
+        return InputColumnText(this, QStringLiteral("增加新组"), QString(), name, QStringLiteral("groupname"),
+                               QStringLiteral("groupname"), QStringLiteral("分组名"));
     };
     TADOConnection *conn = dmConnect->ADOConnection.get();
     m_groups = std::make_unique<TADOQuery>(conn);

@@ -72,6 +72,9 @@ TEST_P(OperatorWindows, InputChecksAndClashesAreRefused)
     };
     const std::vector<Case> cases{
         {{"", "前台", "01", "g", false, "", ""}, "EditOperatorName"},
+        {{QString(51, QChar(0x5F20)), "前台", "01", "g", false, "", ""},
+         "EditOperatorName"}, // longer than records keep
+        {{QString(50, QChar(0x5F20)), "前台", "01", "g", false, "", ""}, nullptr},
         {{"张三", " ", "01", "g", false, "", ""}, "EditDept"},
         {{"张三", "前台", "", "g", false, "", ""}, "EditOperatorId"},
         {{"张三", "前台", "01", "g", false, "abc", "abd"}, "EditReKouLing"},

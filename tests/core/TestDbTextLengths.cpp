@@ -4,13 +4,19 @@
 // name is refused with a plain text naming the column, with nothing stored.
 #include "tests/core/TestDbCoreFixture.h"
 
+#include "core/UqvOperatorMgr.h"
+#include "core/Uqvinnermailthread.h"
 #include "core/forms/UfrmCzyOpts.h"
+#include "core/forms/UfrmCzySet.h"
 #include "platform/db/UDeclaredLengths.h"
+#include "tests/core/InnerMailTestSupport.h"
+#include "tests/core/LongTextCases.h"
 #include "tests/support/WindowControls.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -85,6 +91,62 @@ TEST_P(TextLengths, ARecordOperationRefusesANameLongerThanItsColumn)
     EXPECT_EQ(Count(QStringLiteral("UserGroup")), groups + 1);
 }
 
+// Every record operation of the core that stores what an operator typed refuses a text longer than its column,
+// and stores nothing of it.
+TEST_P(TextLengths, EveryRecordOperationRefusesATextLongerThanItsColumn)
+{
+    innermailtest::AddMailOperator(QStringLiteral("张三"), QStringLiteral("前台"), QStringLiteral("pw1"));
+    innermailtest::AddMailOperator(QStringLiteral("李四"), QStringLiteral("前台"), QStringLiteral("pw1"));
+    ASSERT_TRUE(g_LoginUser.Login(QStringLiteral("张三"), QStringLiteral("pw1")));
+    AddUserGroup({QStringLiteral("前台"), QString()});
+    TqvOperatorInput operatorInput;
+    operatorInput.Name = QStringLiteral("王五");
+    operatorInput.Dept = QStringLiteral("前台");
+    operatorInput.OperatorId = QStringLiteral("0007");
+    operatorInput.UserGroup = QStringLiteral("前台");
+    const TLongTextCase cases[] = {
+        {"a new group's note", "UserGroup", "StrMemo",
+         [](const QString &text) {
+             AddUserGroup({QStringLiteral("客房"), text});
+         }},
+        {"an operator's name", "Users", "strName",
+         [&](const QString &text) {
+             TqvOperatorInput in = operatorInput;
+             in.Name = text;
+             SaveOperator(in, QString());
+         }},
+        {"an operator's job number", "Users", "OperatorId",
+         [&](const QString &text) {
+             TqvOperatorInput in = operatorInput;
+             in.OperatorId = text;
+             SaveOperator(in, QString());
+         }},
+        {"the hotel's address", "SoftClient", "Address",
+         [](const QString &text) {
+             TSoftClient client;
+             client.ClientName = QStringLiteral("东方宾馆");
+             client.Address = text;
+             SaveSoftClient(client);
+         }},
+        {"a mail's title", "InnerMailSend", "mailTitle",
+         [](const QString &text) {
+             TqvMailDraft draft;
+             draft.mailSendRange = msrPerson;
+             draft.mailRecvBy = QStringLiteral("李四");
+             draft.mailTitle = text;
+             draft.mailInfo = QStringLiteral("302 房客人要求明早 7 点叫醒。");
+             SendInnerMail(draft);
+         }},
+    };
+    ExpectLongTextsRefused(cases);
+    EXPECT_EQ(Count(QStringLiteral("InnerMailRecv")), 0);
+    // A name of 50 characters is what every record that notes its operator keeps: it is taken.
+    TqvOperatorInput fifty = operatorInput;
+    fifty.Name = QString(kOperatorNameLength, QChar(0x738B)); // 王
+    SaveOperator(fifty, QString());
+    EXPECT_TRUE(UserNameExists(fifty.Name));
+}
+
 // The group dialog's name takes no more characters typed than the column holds; 确认 hands them over whole.
 TEST_P(TextLengths, TheGroupDialogsNameStopsAtItsColumnsLength)
 {
@@ -106,6 +168,22 @@ TEST_P(TextLengths, TheGroupDialogsNameStopsAtItsColumnsLength)
     older.UserGroup = QString(120, QChar(0x65E7)); // 旧…
     TfrmUserGroup edit(nullptr, &older, QStringLiteral("修改用户分组"));
     EXPECT_EQ(vexotest::Find<QLineEdit>(edit, "EditUserGroup")->text(), older.UserGroup);
+}
+
+// The operator set-up's name and job number take no more characters typed than the records keep: the name
+// is noted (djYuan, jzYuan, CaoZuoYuan …) in columns of 50, the job number's own column holds 50.
+TEST_P(TextLengths, TheOperatorsNameAndJobNumberStopAtWhatTheRecordsKeep)
+{
+    TfrmCzySet window(nullptr);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const QString typed = QString(30, QLatin1Char('a')) + QString(30, QLatin1Char('b'));
+    for (const char *box : {"EditOperatorName", "EditOperatorId"}) {
+        auto *edit = vexotest::Find<QLineEdit>(window, box);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        vexotest::TypeKeys(typed);
+        EXPECT_EQ(edit->text(), typed.left(50)) << box;
+    }
 }
 
 VEXO_CORE_DB_SUITE(TextLengths);

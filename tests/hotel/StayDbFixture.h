@@ -2,6 +2,7 @@
 // The fixture of the stay, room, team, charge and check-out tests: the hotel database fixture plus helpers
 // that write the check-out policy, calls, consumption, deposits, room changes and rebates straight into
 // their tables, and a command sink that records what the phone lock queues.
+#include "core/ULoginUser.h"
 #include "core/UqvJfThreadControl.h"
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UQiTaShouFei.h"
@@ -137,6 +138,17 @@ protected:
         stay.djYuan = QStringLiteral("系统管理员");
         stay.GuestInfo.LvKeName = QStringLiteral("李四");
         return stay;
+    }
+
+    // A second operator, 收银乙 (password "1"), logged in as `user`: the one who takes money over.
+    bool LogInSecondCashier(TLoginUser &user)
+    {
+        TqvSqlParams p;
+        p.Add("no", false, ftBoolean);
+        Exec("insert into Users (strName, Dept, strPassword, UserGroup, isAdmin, bEncoded, OperatorId) values "
+             "('收银乙', '前台', '1', '前台组', :no, :no, '')",
+             p);
+        return user.Login(QStringLiteral("收银乙"), QStringLiteral("1"));
     }
 
     // Checks the stay in inside its own transaction.

@@ -153,13 +153,8 @@ TEST_P(SettledRecords, ExpensesKeepTheirFirstEntry)
 
 TEST_P(SettledRecords, MoneyHandOver)
 {
-    TqvSqlParams user;
-    user.Add("no", false, ftBoolean);
-    Exec("insert into Users (strName, Dept, strPassword, UserGroup, isAdmin, bEncoded, OperatorId) values "
-         "('收银乙', '前台', '1', '前台组', :no, :no, '')",
-         user);
     TLoginUser takeOver;
-    ASSERT_TRUE(takeOver.Login(QStringLiteral("收银乙"), QStringLiteral("1")));
+    ASSERT_TRUE(LogInSecondCashier(takeOver));
     TqvItems<TMoneyHandOver> items;
     TMoneyHandOver cash;
     cash.HandOverMoney = 1000;

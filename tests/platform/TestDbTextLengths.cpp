@@ -67,6 +67,13 @@ TEST(DeclaredLengths, StatementsNameTheColumnsTheyWriteFromParameters)
         {"update T set a = upper(:x), b = 'where, 1', c = :c WHERE d = :d", "T.c=c"},
         {"insert into T (a, b, c) values (:a, coalesce(:b, 'x,y'), 3)", "T.a=a"},
         {"insert into T (a, b) select a, b from U where c = :c", ""},
+        {" insert into T ( a, b ) values( :a, 'x' ) returning Id ", "T.a=a"},
+        {"insert into T (a, b) values (:a, (select max(b) from U)) returning (Id)", "T.a=a"},
+        {"insert into T (a, b) values (:a1, :b1), (:a2, :b2)", "T.a=a1 T.b=b1 T.a=a2 T.b=b2"},
+        {"insert into G (name, phone, user) select :name, PhoneNum, UserName from U where x = :x", "G.name=name"},
+        {"insert into G (a, b) select distinct :a, b from U", "G.a=a"},
+        {"insert into G (a, b) select * from U", ""},
+        {"update T set a = :a where b = :b returning Id", "T.a=a"},
         {"update T set a = :a from U where T.id = U.id", "T.a=a"},
         {"delete from T where a = :a", ""},
         {"select a from T where b = :b", ""},
@@ -165,18 +172,33 @@ TEST_P(TextLengths, APostOfATextLongerThanItsColumnIsRefusedAndNothingIsWritten)
 
 TEST_P(TextLengths, AStatementRefusesAParameterLongerThanItsColumnBeforeItRuns)
 {
+    // Whichever way a statement runs: as a command, or as a query that gives back the new key.
+    enum class TRun { Command, Query };
     struct Case {
+        TRun run;
         const char *sql;
         QString name;
         QString code;
         const char *refused; // the column named by the refusal; null: written
     };
     const std::vector<Case> cases{
-        {"insert into Probe (Name, Code) values (:Name, :Code)", Chars(20), QStringLiteral("abcd"), nullptr},
-        {"insert into Probe (Name, Code) values (:Name, :Code)", Chars(21), QStringLiteral("a"), "Name"},
-        {"insert into Probe (Name, Code) values (:Name, :Code)", Chars(3), QStringLiteral("abcde"), "Code"},
-        {" Update Probe set Name = :Name , Code = :Code where Code = 'abcd'", Chars(21), QStringLiteral("b"), "Name"},
-        {" Update Probe set Name = :Name , Code = :Code where Code = 'abcd'", Chars(19), QStringLiteral("b"), nullptr},
+        {TRun::Command, "insert into Probe (Name, Code) values (:Name, :Code)", Chars(20), QStringLiteral("abcd"),
+         nullptr},
+        {TRun::Command, "insert into Probe (Name, Code) values (:Name, :Code)", Chars(21), QStringLiteral("a"), "Name"},
+        {TRun::Command, "insert into Probe (Name, Code) values (:Name, :Code)", Chars(3), QStringLiteral("abcde"),
+         "Code"},
+        {TRun::Query, "insert into Probe (Name, Code) values (:Name, :Code) returning Id", Chars(300),
+         QStringLiteral("a"), "Name"},
+        {TRun::Query, "insert into Probe (Name, Code) select :Name, :Code returning Id", Chars(5),
+         QStringLiteral("abcdef"), "Code"},
+        {TRun::Command, "insert into Probe (Name, Code) select :Name, Code from Probe where Code = 'abcd'", Chars(21),
+         QStringLiteral("a"), "Name"},
+        {TRun::Command, " Update Probe set Name = :Name , Code = :Code where Code = 'abcd'", Chars(21),
+         QStringLiteral("b"), "Name"},
+        {TRun::Query, " Update Probe set Name = :Name where Code = :Code returning Id", Chars(21),
+         QStringLiteral("abcd"), "Name"},
+        {TRun::Command, " Update Probe set Name = :Name , Code = :Code where Code = 'abcd'", Chars(19),
+         QStringLiteral("b"), nullptr},
     };
     for (const Case &c : cases) {
         const QStringList before = Names();
@@ -184,11 +206,23 @@ TEST_P(TextLengths, AStatementRefusesAParameterLongerThanItsColumnBeforeItRuns)
         p.CreateParameter(QStringLiteral("Name"), ftString)->Value = c.name;
         p.CreateParameter(QStringLiteral("Code"), ftString)->Value = c.code;
         try {
-            conn->Execute(QString::fromUtf8(c.sql), &p);
+            if (c.run == TRun::Command) {
+                conn->Execute(QString::fromUtf8(c.sql), &p);
+            } else {
+                TADOQuery q(conn.get());
+                q.SQL.SetText(QString::fromUtf8(c.sql));
+                q.Parameters.ParamByName(QStringLiteral("Name"))->Value = c.name;
+                q.Parameters.ParamByName(QStringLiteral("Code"))->Value = c.code;
+                q.Open();
+            }
             EXPECT_EQ(c.refused, nullptr) << c.sql;
         } catch (const EFieldTooLong &e) {
             ASSERT_NE(c.refused, nullptr) << c.sql;
             EXPECT_EQ(e.FieldName.toLower(), QString::fromLatin1(c.refused).toLower()) << c.sql;
+            EXPECT_EQ(e.Table.toLower(), QStringLiteral("probe")) << c.sql;
+            EXPECT_EQ(e.Length,
+                      TextCharacters(QString::fromLatin1(c.refused) == QLatin1String("Name") ? c.name : c.code))
+                << c.sql;
             EXPECT_EQ(Names(), before) << c.sql; // nothing ran
         }
     }

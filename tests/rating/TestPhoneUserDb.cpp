@@ -5,7 +5,9 @@
 
 #include "platform/UqvClock.h"
 #include "platform/db/UADODataSet.h"
+#include "rating/UFenZu.h"
 #include "rating/URatingDataSets.h"
+#include "tests/core/LongTextCases.h"
 
 using namespace ratingtest;
 
@@ -59,6 +61,33 @@ TEST_P(DbPhoneUsers, LoadingAPhoneWithoutRowResetsEveryField)
     EXPECT_EQ(u.PhoneNum, "<3-1-7>");
     EXPECT_EQ(u.UserName, QStringLiteral("没有登记"));
     EXPECT_EQ(u.lnum, 7);
+}
+
+// What an operator types for a phone and its groups is refused when longer than its column holds, and nothing
+// of it is stored.
+TEST_P(DbPhoneUsers, ATextLongerThanItsColumnIsRefusedAndNothingStored)
+{
+    AddFull8001();
+    const auto save = [](void (*change)(TPhoneUser &, const QString &), const QString &text) {
+        TPhoneUser u;
+        u.SetCmdFormat(TPhoneCmdFormat());
+        u.LoadByPhoneNum("8001");
+        change(u, text);
+        u.SaveToDb();
+    };
+    const TLongTextCase cases[] = {
+        {"a phone user's name", "JiXiangPeiZhi", "UserName",
+         [&](const QString &text) { save([](TPhoneUser &u, const QString &t) { u.UserName = t; }, text); }},
+        {"a phone user's agreement number", "JiXiangPeiZhi", "AgreeNum",
+         [&](const QString &text) { save([](TPhoneUser &u, const QString &t) { u.AgreeNum = t; }, text); }},
+        {"a new phone group", "groupname", "groupname", [](const QString &text) { (void)AddFenZu(text); }},
+    };
+    ExpectLongTextsRefused(cases);
+    TPhoneUser back;
+    back.SetCmdFormat(TPhoneCmdFormat());
+    back.LoadByPhoneNum("8001");
+    EXPECT_EQ(back.UserName, "801");
+    EXPECT_EQ(back.AgreeNum, "HT-01");
 }
 
 TEST_P(DbPhoneUsers, SavingAPhoneWhoseRowIsGoneIsReported)

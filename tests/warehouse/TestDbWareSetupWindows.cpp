@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <functional>
 
@@ -489,3 +490,60 @@ TEST_P(WareSetupWindows, SuppliersAreKeptInTheGridAndAPendingOneIsPostedOnLeavin
 }
 
 VEXO_WARE_DB_SUITE(WareSetupWindows);
+
+// What is typed into the category and warehouse dialogs stops at the characters their columns hold: 300
+// characters typed for a new category leave 100 in its box, and 确定 stores exactly those; a warehouse whose
+// name was stored longer before is shown whole, and 确认 after taking one character off says at the name's
+// box, in its caption's words, that it is still too long, and changes nothing.
+TEST_P(WareSetupWindows, TypedNamesStopAtTheirColumnsAndALongerOneIsRefusedAtItsBox)
+{
+    QString typed;
+    while (typed.size() < 300)
+        typed += QStringLiteral("进口红葡萄酒及各类洋酒饮料");
+    typed = typed.left(300);
+    TfrmWareSetup f(nullptr);
+    f.show();
+    QString shown;
+    OnModal([&](QWidget *m) {
+        auto *name = vexotest::Find<QLineEdit>(m, "EditWareKind");
+        QTest::mouseClick(name, Qt::LeftButton);
+        vexotest::TypeKeys(typed);
+        shown = name->text();
+        Grab(*m, QStringLiteral("ware-kind-long-name"));
+        vexotest::MouseClick(m, "btnOk");
+    });
+    Command(&f, "tbnNewKind");
+    EXPECT_EQ(shown, typed.left(100));
+    EXPECT_TRUE(Prompt().errors.empty());
+    TqvSqlParams p;
+    p.Add(QStringLiteral("name"), typed.left(100), ftString);
+    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from xfKindSet where WareKind = :name", p.Params()), 1);
+
+    const QString older(120, QChar(0x5E93)); // 库
+    p.Add(QStringLiteral("older"), older, ftString);
+    { // as an older program stored it, past the program's own check
+        QSqlQuery raw(dmConnect->ADOConnection->Database());
+        ASSERT_TRUE(raw.exec(QStringLiteral("update WareHouseSet set HouseName = '%1' where HouseId = %2")
+                                 .arg(older)
+                                 .arg(house2.HouseId)));
+    }
+    TfrmWareHouseSet houses(nullptr, 0);
+    houses.show();
+    vexotest::GridRows(houses, "DBGridEh1")->Locate("HouseId", house2.HouseId);
+    QString balloon, kept;
+    OnModal([&](QWidget *m) {
+        auto *name = vexotest::Find<QLineEdit>(m, "EditHouseName");
+        kept = name->text();
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClick(name, Qt::Key_Backspace);
+        vexotest::MouseClick(m, "ButtonOk");
+        balloon = Balloon();
+        EXPECT_TRUE(m->isVisible()) << "the dialog closed on a name too long";
+        vexotest::MouseClick(m, "ButtonCancel");
+    });
+    Command(&houses, "tbnModify");
+    EXPECT_EQ(kept, older);
+    EXPECT_EQ(balloon, QStringLiteral("\"仓库名称\" 最多只能有 100 个字符，这里有 119 个。"));
+    EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from WareHouseSet where HouseName = :older", p.Params()), 1);
+}

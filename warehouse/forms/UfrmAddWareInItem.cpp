@@ -4,6 +4,7 @@
 #include "core/forms/UFormKit.h"
 #include "ui/Uqvcontrolsfunc.h"
 #include "warehouse/UWareHouse.h"
+#include "warehouse/UWareHouseSchema.h"
 #include "warehouse/forms/UWareBillGrid.h"
 #include "warehouse/forms/UWarePickers.h"
 #include "warehouse/forms/ui_UfrmAddWareInItem.h"
@@ -49,6 +50,14 @@ TfrmAddWareInItem::TfrmAddWareInItem(QWidget *owner, TWareHouseInItem *row)
     LoadVenderNames();
     LoadOperatorNames();
     ShowItem();
+    // The typed texts take what the batch row's columns hold.
+    const QString table = QLatin1String(wareschema::kIn);
+    LimitToColumn(ui->ComboBoxVender, table, QLatin1String(wareschema::col::Vender), QStringLiteral("供货商"));
+    LimitToColumn(ui->ComboBoxInvoiceKind, table, QLatin1String(wareschema::col::InvoiceKind),
+                  QStringLiteral("凭证种类"));
+    LimitToColumn(ui->EditInvoiceNum, table, QLatin1String(wareschema::col::InvoiceNum), QStringLiteral("凭证号码"));
+    LimitToColumn(ui->ComboBoxPermitBy, table, QLatin1String(wareschema::col::PermitBy), QStringLiteral("批准"));
+    LimitToColumn(ui->ComboBoxExecuteBy, table, QLatin1String(wareschema::col::ExecuteBy), QStringLiteral("经办人"));
 }
 
 TfrmAddWareInItem::~TfrmAddWareInItem() = default;
@@ -155,6 +164,8 @@ void TfrmAddWareInItem::btnOkClick()
     for (const auto &check : checks)
         if (check.refused)
             return ShowBalloon(check.control, QString::fromUtf8(check.text));
+    if (const TqvRefusal refusal = CheckColumnBoxes(this); refusal.IsRefused())
+        return ShowRefusal(this, refusal);
 
     TWareHouseInItem &r = *Item;
     r.WareName = ui->EditWareName->text().trimmed();

@@ -187,6 +187,11 @@ TfrmAddWareHouse::TfrmAddWareHouse(QWidget *owner, TWareHouse *house)
     EditHousePlace = edit("EditHousePlace", "仓库地址", house->HousePlace);
     EditMemo = edit("EditMemo", "简要备注", house->strMemo);
     layout->addLayout(form);
+    // (The labels are the dialog's once the form is in its layout: they name the boxes.)
+    const QString table = QLatin1String(wareschema::kWareHouseSet);
+    LimitToColumn(EditHouseName, table, QLatin1String(wareschema::col::HouseName));
+    LimitToColumn(EditHousePlace, table, QLatin1String(wareschema::col::HousePlace));
+    LimitToColumn(EditMemo, table, QLatin1String(wareschema::col::strMemo));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     ButtonOk = new QPushButton(QStringLiteral("确认"), this);
@@ -210,6 +215,8 @@ void TfrmAddWareHouse::ButtonOkClick()
         ShowBalloon(EditHouseName, refusal.Text);
         return;
     }
+    if (const TqvRefusal refusal = CheckColumnBoxes(this); refusal.IsRefused())
+        return ShowRefusal(this, refusal);
     accept();
 }
 

@@ -5,6 +5,7 @@
 #include "core/forms/UFormKit.h"
 #include "core/forms/Ufrmlogin.h"
 #include "ui/Uqvcolor.h"
+#include "warehouse/UWareHouseSchema.h"
 #include "warehouse/UWareReportLinks.h"
 #include "warehouse/forms/UWareBillGrid.h"
 #include "warehouse/forms/UWarePickers.h"
@@ -92,6 +93,9 @@ void TfrmWareInBill::LoadOperatorNames()
         box->addItems(names);
         box->setCurrentIndex(-1);
     }
+    const QString table = QLatin1String(wareschema::kInBill);
+    LimitToColumn(ui->ComboBoxExecuteBy, table, QLatin1String(wareschema::col::ExecuteBy), ui->LabelExecuteBy->text());
+    LimitToColumn(ui->ComboBoxPermitBy, table, QLatin1String(wareschema::col::PermitBy), ui->LabelPermitBy->text());
 }
 
 void TfrmWareInBill::ShowInCode()

@@ -10,6 +10,7 @@
 #include "ui/Uqvcolor.h"
 #include "ui/Uqvcontrolsfunc.h"
 #include "ui/html/UqvBalloonHintMgr.h"
+#include "warehouse/UWareHouseSchema.h"
 #include "warehouse/UWareReportLinks.h"
 #include "warehouse/forms/UWareBillGrid.h"
 #include "warehouse/forms/UWarePickers.h"
@@ -70,6 +71,10 @@ TfrmWareOutBill::TfrmWareOutBill(QWidget *owner, TDataSet *batches)
         box->addItems(names);
         box->setCurrentIndex(-1);
     }
+    const QString table = QLatin1String(wareschema::kOutBill);
+    LimitToColumn(ui->ComboBoxCustomer, table, QLatin1String(wareschema::col::Customer), ui->LabelCustomer->text());
+    LimitToColumn(ui->ComboBoxExecuteBy, table, QLatin1String(wareschema::col::ExecuteBy), ui->LabelExecuteBy->text());
+    LimitToColumn(ui->ComboBoxPermitBy, table, QLatin1String(wareschema::col::PermitBy), ui->LabelPermitBy->text());
     ShowOutCode();
     m_trace = CreateTraceInfo(this);
 }

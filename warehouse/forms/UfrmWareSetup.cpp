@@ -325,6 +325,8 @@ TfrmAddWareKind::TfrmAddWareKind(QWidget *owner, TxfKind *kind, std::function<Tq
     EditWareKind = new QLineEdit(m_kind ? m_kind->WareKind : QString(), this);
     EditWareKind->setObjectName(QStringLiteral("EditWareKind"));
     EditWareKind->setMinimumWidth(260);
+    LimitToColumn(EditWareKind, QLatin1String(wareschema::kKindSet), QLatin1String(wareschema::col::WareKind),
+                  QStringLiteral("商品类别"));
     layout->addWidget(EditWareKind);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -343,6 +345,8 @@ TfrmAddWareKind::TfrmAddWareKind(QWidget *owner, TxfKind *kind, std::function<Tq
 
 void TfrmAddWareKind::btnOkClick()
 {
+    if (const TqvRefusal refusal = CheckColumnBoxes(this); refusal.IsRefused())
+        return ShowRefusal(this, refusal);
     if (m_check)
         if (const TqvRefusal refusal = m_check(EditWareKind->text()); refusal.IsRefused()) {
             ShowBalloon(EditWareKind, refusal.Text);
