@@ -7,10 +7,13 @@
 #include "platform/UqvCodePage.h"
 #include "platform/UqvRawPrinter.h"
 #include "platform/db/UADODataSet.h"
+#include "rating/UDHCXOption.h"
+#include "rating/UShownMoney.h"
 #include "rating/UYinYeTing.h"
 
 #include <QFile>
 #include <QThread>
+#include <tuple>
 
 using namespace ratingtest;
 
@@ -202,6 +205,42 @@ TEST_P(DbRatingStore, CallsThatCannotBeStoredAreKeptAndRatedAgain)
     // Nothing is stored twice by a second run.
     EXPECT_EQ(ReRateRejectedHd().Total, 0);
     EXPECT_EQ(Count("gnhd"), 2);
+}
+
+// A charge is rounded once, to the fen, half away from zero on its decimal value, when it is rated: 0.319 a
+// minute with a surcharge of 5 % is 0.33495 and so 0.33 (not 0.3350 and so 0.34), 0.119 with 5 % is 0.12495
+// and so 0.12. The room's three calls then read 0.57 in its call list (the calls as shown, added) and in what
+// its bill adds (the calls as stored), on both back ends; a call list of the same calls added up 0.60 beside
+// a bill of 0.58 when each was shown through four places.
+TEST_P(DbRatingStore, AChargeIsRoundedOnceWhenRatedAndARoomsCallListAddsUpToItsBill)
+{
+    TRatingTables t;
+    t.DaiMa = {Code("A", 60, 60, 0.319, 60, 0.319, 0, 0, 5), Code("B", 60, 60, 0.119, 60, 0.119, 0, 0, 5)};
+    t.GnAreas = {Area("010", QStringLiteral("北京市"), "A"), Area("020", QStringLiteral("广东省广州市"), "B")};
+    t.Users = {User("8101", "801", QStringLiteral("客房部"), "")};
+    InsertTables(t);
+    TPBXHuaDan rater;
+    std::vector<TRatedHd> calls;
+    for (const auto &[called, start, cost] : {std::tuple{"01062345678", "2024-03-04 10:00:00", 0.33},
+                                              std::tuple{"02088889999", "2024-03-04 11:00:00", 0.12},
+                                              std::tuple{"02088880001", "2024-03-04 12:00:00", 0.12}}) {
+        ASSERT_TRUE(RateOrReject(rater, Hd("8101", called, start, 60)));
+        EXPECT_EQ(rater.m_huafei, cost) << called; // exactly the double of the fen
+        calls.push_back(rater.RatedCall());
+    }
+    EXPECT_EQ(TqvHuaDanStore().Store(calls), std::vector<bool>(3, true));
+    std::vector<double> stored;
+    TADOQuery q(dmConnect->ADOConnection.get());
+    q.SQL.SetText("select callMoney from gnhd order by startDateTime");
+    for (q.Open(); !q.Eof(); q.Next())
+        stored.push_back(q.FieldByName("callMoney")->AsFloat());
+    EXPECT_EQ(stored, std::vector<double>({0.33, 0.12, 0.12}));
+    const double list = ShownCallMoneyTotal(" select * from gnhd where UserName = '801' ");
+    TDHCXOption room;
+    const double bill =
+        ShownMoney(room.SumRoomPhoneCharges("801", At("2024-03-04 00:00:00"), At("2024-03-04 23:59:59")));
+    EXPECT_DOUBLE_EQ(list, 0.57);
+    EXPECT_DOUBLE_EQ(bill, 0.57);
 }
 
 TEST_P(DbRatingStore, ACallThatFailsAgainStaysInTheFile)
