@@ -1,5 +1,6 @@
 #include "rating/Uqvjfclasses.h"
 
+#include "core/UDisplayFormat.h"
 #include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
 #include "core/UqvRefusal.h"
@@ -273,11 +274,12 @@ void SetupFeiLvDaiMaColumns(TDataSet *ds)
 {
     for (const char *money : {"sdFeiLv", "FeiLv", "hdFJ"})
         if (TField *f = ds->FindField(QLatin1String(money)))
-            f->OnGetText = &TdmConnect::CurrencyGetText;
+            f->OnGetText = &dispfmt::RateGetText; // as stored, to four places: editing never rounds a rate
+    // Percentages as stored ("1.65%", "10%"), in the grid and in its editor.
     for (const char *percent : {"fwFJ", "qtFJ"})
         if (TField *f = ds->FindField(QLatin1String(percent))) {
-            f->SetDisplayFormat(QStringLiteral("##0%"));
-            f->SetEditFormat(QStringLiteral("##0"));
+            f->SetDisplayFormat(QStringLiteral("0.##########%"));
+            f->SetEditFormat(QStringLiteral("0.##########"));
         }
     if (TField *f = ds->FindField(QStringLiteral("Id")))
         f->SetVisible(false);

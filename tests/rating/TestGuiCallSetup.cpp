@@ -354,6 +354,52 @@ TEST_P(CallSetup, WhatIsTypedAfterAddingATariffCodeGoesIntoTheNewRow)
     EXPECT_TRUE(w.close());
 }
 
+// The tariff codes show their rates and percentages as stored (a surcharge of 1.65 % is not "2%"), and a cell
+// opened with F2 and left with Enter keeps what it held; a percentage typed with decimals is stored so.
+TEST_P(CallSetup, TheTariffCodesShowAndKeepRatesAndPercentagesAsStored)
+{
+    g_SqlFunc->ExecSql("insert into FeiLvDaiMa (strDaiMa, sdSeconds, sdJCMS, sdFeiLv, JCMS, FeiLv, hdFJ, fwFJ, qtFJ) "
+                       "values ('GN1', 60, 60, 0.335, 60, 0.2, 0, 10, 1.65)");
+    const auto stored = [](const char *column) {
+        return g_SqlFunc->QueryFloat(QStringLiteral("select %1 from FeiLvDaiMa").arg(QLatin1String(column)));
+    };
+    TfrmSheZhiFeiLv w(nullptr, false);
+    ShowToType(w);
+    Child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(5); // tariff codes
+    auto *grid = vexotest::Find<TDBGridEh>(w, "DBGridFeiLvDaiMa");
+    const auto shown = [grid](const char *field) {
+        return grid->Model()
+            ->index(0, grid->FieldColumns(QLatin1String(field))->Index())
+            .data(Qt::DisplayRole)
+            .toString()
+            .trimmed();
+    };
+    EXPECT_EQ(shown("sdFeiLv"), QStringLiteral("￥0.335"));
+    EXPECT_EQ(shown("FeiLv"), QStringLiteral("￥0.20"));
+    EXPECT_EQ(shown("fwFJ"), QStringLiteral("10%"));
+    EXPECT_EQ(shown("qtFJ"), QStringLiteral("1.65%"));
+    Grab(&w, Png("tariffs-rates-as-stored"));
+    // Each cell opened with F2 shows what is stored, and Enter and 应用 store it unchanged.
+    for (const auto &[field, text] : {std::pair{"qtFJ", "1.65"}, std::pair{"sdFeiLv", "0.335"}}) {
+        ClickCell(grid, 0, field);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << field;
+        EXPECT_EQ(editor->text(), QLatin1String(text)) << field;
+        QTest::keyClick(editor, Qt::Key_Return);
+        MouseClick(&w, "tbnApply");
+    }
+    EXPECT_DOUBLE_EQ(stored("qtFJ"), 1.65);
+    EXPECT_DOUBLE_EQ(stored("sdFeiLv"), 0.335);
+    // A percentage typed with decimals.
+    ClickCell(grid, 0, "fwFJ");
+    TypeKeys("2.5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    MouseClick(&w, "tbnApply");
+    EXPECT_DOUBLE_EQ(stored("fwFJ"), 2.5);
+    EXPECT_EQ(shown("fwFJ"), QStringLiteral("2.5%"));
+}
+
 // The selected rows go together, in one transaction of the record operation; each window works on rows of
 // its own, so closing one leaves another window's rows as they were.
 TEST_P(CallSetup, SelectedTariffRowsAndPhoneUsersAreDeletedTogetherAndEachWindowKeepsItsOwnRows)
