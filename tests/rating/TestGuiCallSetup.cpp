@@ -286,13 +286,70 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
     EXPECT_TRUE(vexotest::Find<TfrmGjGnIdList>(w, "frmGjGnIdList")->PostPending());
     EXPECT_EQ(g_SqlFunc->CountRows("GjIdList"), 1);
     Grab(&w, Png("tariffs-rules"));
-    // Deleting with nothing selected only tells how.
+    // Deleting with nothing selected asks about the row stood on; "否" keeps it.
     pages->setCurrentIndex(5);
     Prompt().told.clear();
+    Prompt().answers = {false};
     Click(&w, "tbnDelete");
-    EXPECT_EQ(Told(Prompt()), QStringList{"请选择要删除的记录，Ctrl键+鼠标左键可选多项。"});
+    EXPECT_EQ(Prompt().questions.back(), "真的要删除选定的记录吗？");
+    EXPECT_TRUE(Told(Prompt()).isEmpty());
+    EXPECT_EQ(g_SqlFunc->CountRows("FeiLvDaiMa"), 1);
     EXPECT_TRUE(w.close());
     EXPECT_EQ(reloads, 1);
+}
+
+// 删除 on every page of the tariff window takes the rows marked with Ctrl+click, else the row clicked on, as
+// 设置电话帐号 does; the other rows stay.
+TEST_P(CallSetup, TheTariffGridsDeleteTheMarkedRowsElseTheRowClickedOn)
+{
+    for (const char *code : {"GN1", "GN2", "GN3", "GN4"})
+        g_SqlFunc->ExecSql(QStringLiteral("insert into FeiLvDaiMa (strDaiMa, sdJCMS, JCMS) values ('%1', 60, 60)")
+                               .arg(QLatin1String(code)));
+    for (const char *area : {"010", "020", "021", "022"}) {
+        InsertArea("GnFeiLv", Area(QLatin1String(area), QStringLiteral("某地"), "GN1"));
+        InsertArea("IpFeiLv", Area(QStringLiteral("179") + QLatin1String(area), QStringLiteral("IP"), "GN1"));
+    }
+    struct Case {
+        int page;
+        const char *grid;
+        const char *table;
+        const char *key;
+    };
+    for (const Case c : {Case{1, "DBGridGjGnBd", "GnFeiLv", "AreaCode"}, Case{2, "DBGridIP", "IpFeiLv", "AreaCode"},
+                         Case{5, "DBGridFeiLvDaiMa", "FeiLvDaiMa", "strDaiMa"}}) {
+        SCOPED_TRACE(c.table);
+        TfrmSheZhiFeiLv w(nullptr, false);
+        ShowToType(w);
+        Child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(c.page);
+        auto *grid = vexotest::Find<TDBGridEh>(w, c.grid);
+        const auto left = [&c] {
+            QStringList keys;
+            g_SqlFunc->QueryStrings(
+                QStringLiteral("select %1 as k from %2 order by %1").arg(QLatin1String(c.key), QLatin1String(c.table)),
+                "k", keys);
+            return keys;
+        };
+        const QStringList all = left();
+        ASSERT_EQ(all.size(), 4);
+        // A plain click on the second row, then 删除 and "是": that row goes.
+        ClickCell(grid, 1, c.key);
+        Prompt().answers = {true};
+        MouseClick(&w, "tbnDelete");
+        EXPECT_EQ(Prompt().questions.back(), "真的要删除选定的记录吗？");
+        EXPECT_EQ(left(), QStringList({all[0], all[2], all[3]}));
+        // Ctrl+click on the first and the last row: both go, the one between stays.
+        for (int row : {0, 2}) {
+            const QModelIndex cell = grid->Model()->index(row, grid->FieldColumns(QLatin1String(c.key))->Index());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, grid->visualRect(cell).center());
+            Pump();
+        }
+        ASSERT_EQ(grid->SelectedRows().Count(), 2);
+        Prompt().answers = {true};
+        MouseClick(&w, "tbnDelete");
+        EXPECT_EQ(left(), QStringList{all[2]});
+        EXPECT_TRUE(Told(Prompt()).isEmpty());
+        EXPECT_EQ(Child<QLabel>(&w, "StatusCount")->text(), "1");
+    }
 }
 
 // The tariff codes typed with real keys: while GN1's 其它附加 is being edited, "增加" stores GN1 and starts the
