@@ -651,9 +651,10 @@ TEST_P(CallSetup, PhoneUsersRefuseAUsedExtensionIgnoringCaseAndControlCharacters
     EXPECT_FALSE(menu->actions().at(3 + 6)->isEnabled()); // "sbtnApply": nothing being edited
 }
 
-// A new phone user includes the surcharges (话费含附加), as a new phone user and the table's default have it:
-// shown so from the start, and stored so whether the row is applied as it is or its department is picked
-// (which stores the row), for the first row and the next ones, on both back ends.
+// A new phone user includes the surcharges (话费含附加) and may dial on (the hidden bContinueDial), as a new
+// phone user and the table's defaults have it: shown so from the start, and stored so whether the row is
+// applied as it is or its department is picked (which stores the row), for the first row and the next ones,
+// on both back ends.
 TEST_P(CallSetup, ANewPhoneUserIncludesTheSurchargesFromTheStart)
 {
     TfrmJiXiangPeiZhi w(nullptr, false);
@@ -670,7 +671,7 @@ TEST_P(CallSetup, ANewPhoneUserIncludesTheSurchargesFromTheStart)
         EXPECT_EQ(users->FieldByName("BeAddFee")->DisplayText(), "√");
         Set(users, "PhoneNum", phone);
         Set(users, "UserName", "801");
-        if (i++ % 2 == 0) {
+        if (i++ % 2 == 1) {
             Set(users, "Dept", "前台");
             Click(&w, "sbtnApply");
         } else {
@@ -681,11 +682,61 @@ TEST_P(CallSetup, ANewPhoneUserIncludesTheSurchargesFromTheStart)
         EXPECT_EQ(users->State(), dsBrowse);
     }
     QStringList fees;
-    g_SqlFunc->QueryStrings(
-        Sql("select PhoneNum || ':' || coalesce(BeAddFee, -1) as r from JiXiangPeiZhi order by PhoneNum",
-            "select PhoneNum || ':' || coalesce(BeAddFee::int, -1) as r from JiXiangPeiZhi order by PhoneNum"),
-        "r", fees);
-    EXPECT_EQ(fees, QStringList({"8101:1", "8102:1", "8103:1", "8104:1"}));
+    g_SqlFunc->QueryStrings(Sql("select PhoneNum || ':' || coalesce(BeAddFee, -1) || ':' || "
+                                "coalesce(bContinueDial, -1) as r from JiXiangPeiZhi order by PhoneNum",
+                                "select PhoneNum || ':' || coalesce(BeAddFee::int, -1) || ':' || "
+                                "coalesce(bContinueDial::int, -1) as r from JiXiangPeiZhi order by PhoneNum"),
+                            "r", fees);
+    EXPECT_EQ(fees, QStringList({"8101:1:1", "8102:1:1", "8103:1:1", "8104:1:1"}));
+}
+
+// 部门名称 is picked from the department list, never typed: a key in its cell opens the picker however the clerk
+// came there (Tab out of the name being typed, a click, on the first phone user of an empty table), the
+// letters typed never reach the cell, and F2 opens no editor in it.
+TEST_P(CallSetup, APhoneUsersDepartmentIsPickedWhicheverWayItsCellIsReached)
+{
+    TfrmJiXiangPeiZhi w(nullptr, false);
+    ShowToType(w);
+    int picks = 0;
+    bool confirm = true;
+    w.PickDept = [&](QString &dept) {
+        ++picks;
+        dept = QStringLiteral("客房部");
+        return confirm;
+    };
+    TDataSet *users = vexotest::GridRows(w, "DBGridJxUsers");
+    auto *grid = vexotest::Find<TDBGridEh>(w, "DBGridJxUsers");
+    const auto stored = [] {
+        QStringList rows;
+        g_SqlFunc->QueryStrings("select PhoneNum || '/' || UserName || '/' || coalesce(Dept, '-') as r "
+                                "from JiXiangPeiZhi order by PhoneNum",
+                                "r", rows);
+        return rows;
+    };
+    // The first phone user: Tab out of the name being typed, then a letter.
+    MouseClick(&w, "sbtnNew");
+    TypeKeys("8101\t801\t");
+    EXPECT_EQ(grid->SelectedField()->FieldName().toLower(), "dept");
+    TypeKeys("q");
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(users->State(), dsBrowse);
+    EXPECT_EQ(stored(), QStringList{"8101/801/客房部"});
+    // The next one: a click into the cell, letters, the picker cancelled: nothing typed reaches the cell.
+    MouseClick(&w, "sbtnNew");
+    TypeKeys("8102\t802");
+    ClickCell(grid, users->CurrentRow(), "Dept");
+    confirm = false;
+    TypeKeys("wx");
+    EXPECT_EQ(picks, 3);
+    EXPECT_EQ(users->FieldByName("Dept")->AsString(), "");
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr) << "an editor opened in 部门名称";
+    // Picked at last: the row is stored with it.
+    confirm = true;
+    TypeKeys("k");
+    EXPECT_EQ(users->State(), dsBrowse);
+    EXPECT_EQ(stored(), QStringList({"8101/801/客房部", "8102/802/客房部"}));
+    SaveGrab(&w, Png("phoneuser-dept-picked"));
 }
 
 // 话费含附加 turns over on one click into its tick box and is stored by 应用; a double click turns it over once.
