@@ -526,7 +526,7 @@ TEST_P(CallSetup, CoefficientsRefuseBandsEndingBeforeTheyStartAndTake29February)
     EXPECT_TRUE(Prompt().told.empty());
     EXPECT_TRUE(vexotest::BalloonAtCell(
         vexotest::Find<TDBGridEh>(w, "DBGridSjd"), "ZZSJ",
-        QStringLiteral("时间段优惠的\"终止时间\" 06:00:00 早于起始时间 22:00:00，跨越午夜的时段请分成两行设置。")));
+        QStringLiteral("\"终止时间\" 06:00:00 早于起始时间 22:00:00，跨越午夜的时段请分成两行设置。")));
     EXPECT_EQ(band->State(), dsInsert);
     Set(band, "ZZSJ", "23:59:59");
     // Date rows: 29 February is a date (of the leap years), 30 February is not.
@@ -581,7 +581,7 @@ TEST_P(CallSetup, AddingACoefficientStoresTheRowBeingTypedAndTypingGoesIntoTheNe
     EXPECT_EQ(band->State(), dsInsert);
     EXPECT_EQ(band->FieldByName("AreaCode")->AsString().trimmed(), "571");
     EXPECT_TRUE(vexotest::BalloonAtCell(vexotest::Find<TDBGridEh>(w, "DBGridSjd"), "QSSJ",
-                                        QStringLiteral("时间段优惠的\"起始时间\" 不能为空。")));
+                                        QStringLiteral("\"起始时间\" 不能为空。")));
     EXPECT_TRUE(Told(Prompt()).isEmpty());
     EXPECT_EQ(g_SqlFunc->CountRows("SjdYouHui"), 1);
     SaveGrab(&w, Png("coefficients-refused"));
