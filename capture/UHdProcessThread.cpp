@@ -48,13 +48,16 @@ bool HuaDanAlreadyStored(const TRatedHd &call)
 {
     if (!g_SqlFunc)
         return false;
+    const QString table = HuaDanTableOfKind(call.m_hdKind);
+    // The trunk as the row keeps it (a longer one is cut to its column).
+    const QString trunk = TqvCallTextLimits(nullptr, table).Cut(ctTrk, call.m_trkNum).toString();
     TqvSqlParams p;
     p.Add(QStringLiteral("PhoneNum"), call.m_zj, ftString)
         .Add(QStringLiteral("callNum"), call.m_bj, ftString)
-        .Add(QStringLiteral("Trk"), call.m_trkNum.isNull() ? QString::fromLatin1("") : call.m_trkNum, ftString)
+        .Add(QStringLiteral("Trk"), trunk.isNull() ? QString::fromLatin1("") : trunk, ftString)
         .Add(QStringLiteral("startDateTime"), call.m_qssj, ftDateTime)
         .Add(QStringLiteral("Duration"), call.m_strThsc, ftString);
-    return g_SqlFunc->QueryInt(HuaDanAlreadyStoredSql(HuaDanTableOfKind(call.m_hdKind)), p) > 0;
+    return g_SqlFunc->QueryInt(HuaDanAlreadyStoredSql(table), p) > 0;
 }
 
 QString HuaDanAlreadyStoredSql(const QString &table)

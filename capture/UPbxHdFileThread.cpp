@@ -12,6 +12,7 @@
 #include "platform/db/UqvBulkInsert.h"
 #include "rating/UHdRejects.h"
 #include "rating/UHuaDanBulkStore.h"
+#include "rating/UHuaDanStore.h"
 #include "rating/URatingDb.h"
 #include "ui/Uqvmdichildmgr.h"
 
@@ -23,7 +24,9 @@
 #include <QFileSystemWatcher>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <ctime>
+#include <memory>
 #include <optional>
 
 std::atomic<TPbxHdFileThread *> g_PbxHdFileThread{nullptr};
@@ -181,9 +184,14 @@ void TPbxHdFileThread::DropStoredCalls(std::vector<TqvRatedRow> &rows)
     int dropped = 0;
     std::vector<TqvRatedRow> kept;
     kept.reserve(rows.size());
+    std::array<std::unique_ptr<TqvCallTextLimits>, 8> limits; // the trunk as each table keeps it
     for (TqvRatedRow &r : rows) {
         const QString start = StampText(r.m_qssj);
-        const QString key = PbxFileCallKey(r.m_zj, r.m_bj, r.m_trkNum, start, r.m_strThsc);
+        const int kind = r.m_hdKind >= 0 && r.m_hdKind < 8 ? r.m_hdKind : int(hkPuTong);
+        auto &of = limits[static_cast<size_t>(kind)];
+        if (!of)
+            of = std::make_unique<TqvCallTextLimits>(nullptr, HuaDanTableOfKind(kind));
+        const QString key = PbxFileCallKey(r.m_zj, r.m_bj, of->Cut(ctTrk, r.m_trkNum).toString(), start, r.m_strThsc);
         if (seen.contains(key)) {
             if (++dropped <= 20)
                 PostCommInfo(

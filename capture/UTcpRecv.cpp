@@ -90,7 +90,7 @@ QStringList TcpAllowListEntries(const QString &allowList)
 QString TcpAddressError(const QString &text)
 {
     if (QHostAddress(text.trimmed()).isNull())
-        return QStringLiteral("“%1”不是有效的IP地址。").arg(text.trimmed());
+        return QStringLiteral("\"%1\" 不是有效的IP地址。").arg(text.trimmed());
     return QString();
 }
 

@@ -25,7 +25,7 @@ inline constexpr int kTcpRetryMs = 6000;
 bool TcpPeerAllowed(const QHostAddress &peer, const QString &allowList);
 // The entries of an allow-list.
 QStringList TcpAllowListEntries(const QString &allowList);
-// Why the text is no IP address ("“x”不是有效的IP地址。"); empty when it is one.
+// Why the text is no IP address ("\"x\" 不是有效的IP地址。"); empty when it is one.
 QString TcpAddressError(const QString &text);
 // An IPv4 address that came IPv4-mapped through an IPv6 socket (::ffff:a.b.c.d) as the IPv4 address.
 QHostAddress PlainTcpAddress(const QHostAddress &address);

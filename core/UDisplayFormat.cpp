@@ -8,7 +8,10 @@
 
 namespace dispfmt {
 
-void CurrencyGetText(TField *Sender, QString &Text, bool DisplayText)
+namespace {
+
+// A money field's text in the two pictures: shown (right-aligned, blank for 0) and edited.
+void MoneyText(TField *Sender, QString &Text, bool DisplayText, const QString &shown, const QString &edited)
 {
     if (!Sender || Sender->IsNull()) {
         Text.clear();
@@ -18,10 +21,22 @@ void CurrencyGetText(TField *Sender, QString &Text, bool DisplayText)
     if (DisplayText) {
         if (Sender->Alignment() != taRightJustify)
             Sender->SetAlignment(taRightJustify);
-        Text = value == 0.0 ? QString() : dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), value);
+        Text = value == 0.0 ? QString() : dbfmt::FormatFloat(shown, value);
     } else {
-        Text = dbfmt::FormatFloat(QStringLiteral("###########0.00"), value);
+        Text = dbfmt::FormatFloat(edited, value);
     }
+}
+
+} // namespace
+
+void CurrencyGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    MoneyText(Sender, Text, DisplayText, QStringLiteral("￥###,###,###,##0.00"), QStringLiteral("###########0.00"));
+}
+
+void RateGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    MoneyText(Sender, Text, DisplayText, QStringLiteral("￥###,###,###,##0.00##"), QStringLiteral("0.00##"));
 }
 
 void IntegerGetText(TField *Sender, QString &Text, bool DisplayText)

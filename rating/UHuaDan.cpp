@@ -5,6 +5,7 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
 #include "rating/URatingDb.h"
+#include "rating/UShownMoney.h"
 
 #include <cmath>
 
@@ -709,6 +710,7 @@ void THuaDan::CalcTotal()
     m_huafei += m_huafei2;
     if (m_pUser->jfStyle == 0 && m_thsc < Delay)
         m_huafei = 0;
+    m_huafei = ShownCallMoney(m_huafei); // the charge, once to the fen
 }
 
 // --- The two rating objects ---------------------------------------------------------------------------
@@ -846,6 +848,7 @@ void THuaDan::RateView(const TqvHdView &record, TqvRatedRow &row) const
             row.m_huafei += row.m_huafei2;
             if (userFacts.jfStyle == 0 && row.m_thsc < facts.delay)
                 row.m_huafei = 0;
+            row.m_huafei = ShownCallMoney(row.m_huafei); // the charge, once to the fen
         } else {
             row.AreaName = type.strMemo.trimmed().isEmpty() ? CallKindNameOf(type.callType) : type.strMemo;
             row.m_fxs = 0;

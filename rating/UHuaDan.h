@@ -1,8 +1,9 @@
 #pragma once
 // The rating objects: THuaDan turns one parsed call record (TqvFetchedHd) into a rated call — the phone
 // user of the caller, the account user of an account call, the category, the area row and tariff code
-// that apply, the charge coefficient of the moment and the cost. TPBXHuaDan rates records of the
-// exchange, TPEXAHuaDan those of the billing boxes (phone user by box, card and line).
+// that apply, the charge coefficient of the moment and the cost, rounded once to the fen (half away from
+// zero on its decimal value, ShownCallMoney): the charge every list, bill and print-out shows. TPBXHuaDan
+// rates records of the exchange, TPEXAHuaDan those of the billing boxes (phone user by box, card and line).
 //
 // A rating object works from tables it reads when it is built (TRatingTables); rating touches no
 // database. Every lookup goes through a prefix tree or a hash, so a record costs the same whatever the
@@ -117,8 +118,8 @@ struct TRatedHd {
     double m_fxs = 1.0;      // charge coefficient (feilv xishu) of the moment
     QString m_strFxs;        // the coefficient as text ("100%")
     int m_hdKind = hkPuTong; // category (THdKind: the call table)
-    double m_huafei = 0;     // cost (huafei)
-    double m_huafei2 = 0;    // the part of the cost under the second tariff code (included in m_huafei)
+    double m_huafei = 0;     // cost (huafei), to the fen
+    double m_huafei2 = 0;    // the part of the cost under the second tariff code (included in m_huafei, unrounded)
     TPhoneUser User;         // the caller's phone user (or the unregistered one)
 
     // The record of the daily record files.

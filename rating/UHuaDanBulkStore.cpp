@@ -6,10 +6,12 @@
 #include "rating/UHdRejects.h"
 #include "rating/UHuaDanStore.h"
 #include "rating/URatingDb.h"
+#include "rating/URatingStatus.h"
 
 #include <algorithm>
 #include <ctime>
 #include <optional>
+#include <utility>
 
 using ratingdb::ConnectionOrDefault;
 
@@ -38,8 +40,23 @@ TqvBulkStatement &TqvHuaDanBulkStore::Statement(int kind)
     return *st;
 }
 
+const TqvCallTextLimits &TqvHuaDanBulkStore::Limits(int kind)
+{
+    auto &limits = m_limits[static_cast<size_t>(TableSlot(kind))];
+    if (!limits)
+        limits = std::make_unique<TqvCallTextLimits>(m_connection, HuaDanTableOfKind(kind));
+    return *limits;
+}
+
+void TqvHuaDanBulkStore::ReportCuts()
+{
+    for (const QString &notice : std::exchange(m_cutNotices, {}))
+        NotifyRatingStatus(TqvRatingEvent::TextCut, notice);
+}
+
 std::vector<bool> TqvHuaDanBulkStore::StoreStep(std::span<const TqvRatedRow> rows)
 {
+    m_cutNotices.clear(); // the store step reports what it cuts
     std::vector<TRatedHd> calls;
     calls.reserve(rows.size());
     for (const TqvRatedRow &r : rows)
@@ -50,23 +67,31 @@ std::vector<bool> TqvHuaDanBulkStore::StoreStep(std::span<const TqvRatedRow> row
 void TqvHuaDanBulkStore::Bind(const TqvRatedRow &r)
 {
     TqvBulkStatement &st = Statement(r.m_hdKind);
+    const TqvCallTextLimits &limits = Limits(r.m_hdKind);
+    if (limits.DecidingTextTooLong(r))
+        throw Exception(QStringLiteral("话单的号码或时长超出字段长度：主叫 %1").arg(r.m_zj));
+    const TCallTexts texts = DescriptiveTexts(r);
+    const auto text = [&](TCallText t) { return limits.Cut(t, texts[static_cast<size_t>(t)]); };
     char16_t stamp[19];
     r.m_qssj.WriteText(stamp);
+    const QStringView start = r.m_qssj.IsNull() ? QStringView() : QStringView(stamp, 19);
     st.BindText(0, r.m_zj);
     st.BindText(1, r.m_zh);
-    st.BindText(2, r.m_zhUser);
+    st.BindText(2, text(ctAccountUser));
     st.BindBool(3, r.m_bZh);
-    st.BindText(4, r.User->UserName);
-    st.BindText(5, r.User->Dept);
-    st.BindText(6, r.User->AgreeNum);
-    st.BindText(7, r.m_trkNum);
+    st.BindText(4, text(ctUserName));
+    st.BindText(5, text(ctDept));
+    st.BindText(6, text(ctAgreeNum));
+    st.BindText(7, text(ctTrk));
     st.BindText(8, r.m_bj);
-    st.BindText(9, r.AreaName);
-    st.BindText(10, r.m_qssj.IsNull() ? QStringView() : QStringView(stamp, 19));
+    st.BindText(9, text(ctCallPlace));
+    st.BindText(10, start);
     st.BindText(11, r.m_strThsc);
-    st.BindText(12, r.m_strFxs);
+    st.BindText(12, text(ctCoefficient));
     st.BindDouble(13, r.m_huafei);
     st.Exec();
+    if (const QStringList cut = limits.CutParts(texts); !cut.isEmpty())
+        m_cutNotices << CallTextCutNotice(r.m_zj, r.m_bj, start.toString(), cut);
 }
 
 void TqvHuaDanBulkStore::QueueMonthlyJobs(std::span<const TqvRatedRow> rows)
@@ -93,6 +118,7 @@ std::vector<bool> TqvHuaDanBulkStore::Store(std::span<const TqvRatedRow> rows)
     if (!plain)
         return StoreStep(rows);
 
+    m_cutNotices.clear();
     try {
         TqvTransaction transaction(conn);
         for (const TqvRatedRow &r : rows)
@@ -102,6 +128,7 @@ std::vector<bool> TqvHuaDanBulkStore::Store(std::span<const TqvRatedRow> rows)
         // The store step's road: a save point per call, rejected calls to the file.
         return StoreStep(rows);
     }
+    ReportCuts();
     QueueMonthlyJobs(rows);
     return std::vector<bool>(n, true);
 }
@@ -147,6 +174,7 @@ TqvBulkLines TqvHuaDanBulkStore::StoreLines(std::span<const QString> lines, TqvH
     if (m_views.size() < std::min(chunk, lines.size()))
         m_views.resize(std::min(chunk, lines.size()));
     m_rowCount = 0;
+    m_cutNotices.clear();
     TADOConnection *conn = m_connection->ForCurrentThread();
     // Rows are bound as their chunk is rated while the batch may be written in one go; a business-hall
     // phone's call or a failed statement ends that, and the batch then goes the store step's road whole.
@@ -220,8 +248,10 @@ TqvBulkLines TqvHuaDanBulkStore::StoreLines(std::span<const QString> lines, TqvH
             binding = false;
         }
         transaction.reset();
-        if (binding)
+        if (binding) {
+            ReportCuts();
             QueueMonthlyJobs(rows);
+        }
     }
     if (!binding && !rows.empty()) {
         // The store step's road: a save point per call, rejected calls to the file.

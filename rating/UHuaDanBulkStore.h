@@ -1,10 +1,11 @@
 #pragma once
 // Storing many rated calls of the bulk road (TqvRatedRow, THuaDan::RateView) at once: re-rating a month,
 // importing a record file. The rows land exactly as the store step (TqvHuaDanStore) writes them; a batch
-// is one transaction through one prepared statement per call table. A batch holding a business-hall
-// phone's call, or one that cannot be written whole, goes the store step's road (its save point per call,
-// its rejected-records file and print-outs). Monthly-statistics jobs are queued after the commit, as
-// there.
+// is one transaction through one prepared statement per call table, the descriptive texts cut to their
+// columns as there (TqvCallTextLimits). A batch holding a business-hall phone's call, or one that cannot be
+// written whole (a call whose number is longer than its column among them), goes the store step's road (its
+// save point per call, its rejected-records file and print-outs). Monthly-statistics jobs are queued and the
+// calls with texts cut reported after the commit, as there.
 //
 //     TqvBulkSettings bulk(conn);          // large page cache for the whole bulk run (platform/db)
 //     TqvHuaDanBulkStore store(conn);
@@ -13,6 +14,7 @@
 // Live capture keeps the store step and commits every record as it comes.
 #include "capture/format/UqvHdView.h"
 #include "rating/UHuaDan.h"
+#include "rating/UHuaDanStore.h"
 
 #include <array>
 #include <memory>
@@ -66,9 +68,15 @@ public:
 
 private:
     TqvBulkStatement &Statement(int kind);
+    const TqvCallTextLimits &Limits(int kind);
+    // Binds the row's values, its descriptive texts cut to their columns (noted for the notices); raises
+    // when a text that decides the money is too long, so that the batch goes the store step's road, which
+    // refuses that call.
     void Bind(const TqvRatedRow &row);
     std::vector<bool> StoreStep(std::span<const TqvRatedRow> rows);
     static void QueueMonthlyJobs(std::span<const TqvRatedRow> rows);
+    // After a commit: the notices of the calls stored with texts cut (TqvRatingEvent::TextCut).
+    void ReportCuts();
 
     TADOConnection *m_connection;
     std::vector<TqvRatedRow> m_rows; // reused: their texts keep their buffers from batch to batch
@@ -76,4 +84,6 @@ private:
     std::vector<TqvHdView> m_views; // one chunk's
     std::vector<size_t> m_order;    // one chunk's rows, table by table
     std::array<std::unique_ptr<TqvBulkStatement>, 8> m_statements;
+    std::array<std::unique_ptr<TqvCallTextLimits>, 8> m_limits;
+    QStringList m_cutNotices; // of the rows bound since the last commit
 };

@@ -3,10 +3,13 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvsqlfunc.h"
 #include "core/Uqvvexoappmgr.h"
+#include "platform/db/UADOConnection.h"
 #include "platform/db/UADODataSet.h"
+#include "platform/db/UDbCommon.h"
 #include "platform/db/USqlDialect.h"
 #include "rating/UHdRejectFile.h"
 #include "rating/URatingDb.h"
+#include "rating/URatingStatus.h"
 #include "rating/UYinYeTing.h"
 #include "rating/UYueJieSuan.h"
 
@@ -106,18 +109,135 @@ void InsertHuaDan(TADOConnection *connection, const TRatedHd &call, const QStrin
     }
 }
 
+// --- The texts of a call row ---------------------------------------------------------------------------
+
+namespace {
+
+// The columns of the descriptive texts and their captions (the call lists' labels), by TCallText.
+struct TCallTextColumn {
+    const char *column;
+    const char *caption;
+};
+constexpr TCallTextColumn kCallTextColumns[ctCallTexts] = {
+    {"UserName", "用户名称"}, {"Dept", "部门名称"},      {"AgreeNum", "合同号"},      {"AccountUser", "帐号用户"},
+    {"Trk", "中继"},          {"callPlace", "被叫地点"}, {"coefficient", "收费系数"},
+};
+
+int TextLimit(const TTableInfo &info, const char *column)
+{
+    const TColumnInfo *c = info.Find(QLatin1String(column));
+    return c && c->type == ftString && c->size > 0 ? c->size : 0;
+}
+
+bool LongerThan(QStringView text, int limit)
+{
+    // A character is one or two UTF-16 units: a text of no more units than the limit fits.
+    return limit > 0 && text.size() > limit && TextCharacters(text.toString()) > limit;
+}
+
+// The first `limit` characters of the text (a character outside the basic plane is never cut in half).
+QStringView LeadingCharacters(QStringView text, int limit)
+{
+    qsizetype at = 0;
+    for (int n = 0; n < limit && at < text.size(); ++n)
+        at += text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+    return text.left(at);
+}
+
+} // namespace
+
+TCallTexts DescriptiveTexts(const TRatedHd &call)
+{
+    return {call.User.UserName, call.User.Dept, call.User.AgreeNum, call.m_zhUser,
+            call.m_trkNum,      call.AreaName,  call.m_strFxs};
+}
+
+TCallTexts DescriptiveTexts(const TqvRatedRow &row)
+{
+    static const QString none;
+    const TPhoneUser *u = row.User;
+    return {u ? u->UserName : none, u ? u->Dept : none, u ? u->AgreeNum : none, row.m_zhUser, row.m_trkNum,
+            row.AreaName,           row.m_strFxs};
+}
+
+TqvCallTextLimits::TqvCallTextLimits(TADOConnection *connection, const QString &table)
+{
+    const TTableInfo info = ConnectionOrDefault(connection)->ForCurrentThread()->CachedTableInfo(table);
+    for (int i = 0; i < ctCallTexts; ++i)
+        m_limits[static_cast<size_t>(i)] = TextLimit(info, kCallTextColumns[i].column);
+    m_phone = TextLimit(info, "PhoneNum");
+    m_called = TextLimit(info, "callNum");
+    m_account = TextLimit(info, "Account");
+    m_duration = TextLimit(info, "Duration");
+}
+
+QStringView TqvCallTextLimits::Cut(TCallText text, QStringView value) const
+{
+    const int limit = m_limits[static_cast<size_t>(text)];
+    return LongerThan(value, limit) ? LeadingCharacters(value, limit) : value;
+}
+
+QStringList TqvCallTextLimits::CutParts(const TCallTexts &texts) const
+{
+    QStringList parts;
+    for (int i = 0; i < ctCallTexts; ++i) {
+        const int limit = m_limits[static_cast<size_t>(i)];
+        const QStringView text = texts[static_cast<size_t>(i)];
+        if (LongerThan(text, limit))
+            parts << QStringLiteral("%1（%2 个字符，存前 %3 个）")
+                         .arg(QString::fromUtf8(kCallTextColumns[i].caption))
+                         .arg(TextCharacters(text.toString()))
+                         .arg(limit);
+    }
+    return parts;
+}
+
+bool TqvCallTextLimits::DecidingTextTooLong(const TqvRatedRow &row) const
+{
+    return LongerThan(row.m_zj, m_phone) || LongerThan(row.m_bj, m_called) || LongerThan(row.m_zh, m_account) ||
+           LongerThan(row.m_strThsc, m_duration);
+}
+
+TRatedHd CallAsStored(const TRatedHd &call, const TqvCallTextLimits &limits, QStringList *cut)
+{
+    TRatedHd row = call;
+    const TCallTexts texts = DescriptiveTexts(call);
+    if (cut)
+        *cut = limits.CutParts(texts);
+    QString *targets[ctCallTexts] = {&row.User.UserName, &row.User.Dept, &row.User.AgreeNum, &row.m_zhUser,
+                                     &row.m_trkNum,      &row.AreaName,  &row.m_strFxs};
+    for (int i = 0; i < ctCallTexts; ++i) {
+        const QStringView kept = limits.Cut(static_cast<TCallText>(i), texts[static_cast<size_t>(i)]);
+        if (kept.size() != texts[static_cast<size_t>(i)].size())
+            *targets[i] = kept.toString();
+    }
+    return row;
+}
+
+QString CallTextCutNotice(const QString &caller, const QString &called, const QString &start, const QStringList &cut)
+{
+    return QStringLiteral("话单的%1过长，已截短保存：主叫 %2，被叫 %3，起始 %4")
+        .arg(cut.join(QStringLiteral("、")), caller, called, start);
+}
+
 // --- TqvHuaDanStore -----------------------------------------------------------------------------------
 
 TqvHuaDanStore::TqvHuaDanStore(TADOConnection *connection) : m_connection(ConnectionOrDefault(connection)) {}
 
-int TqvHuaDanStore::WriteCall(TADOConnection *conn, const TRatedHd &call)
+int TqvHuaDanStore::WriteCall(TADOConnection *conn, const TRatedHd &call, QStringList &cut)
 {
-    InsertHuaDan(conn, call, HuaDanTableOfKind(call.m_hdKind));
-    return call.User.bYingYeTing ? StoreYytRecord(conn, call) : 0;
+    const QString table = HuaDanTableOfKind(call.m_hdKind);
+    const TRatedHd row = CallAsStored(call, TqvCallTextLimits(conn, table), &cut);
+    InsertHuaDan(conn, row, table);
+    return row.User.bYingYeTing ? StoreYytRecord(conn, row) : 0;
 }
 
-void TqvHuaDanStore::AfterCommit(const TRatedHd &call, int lsh)
+void TqvHuaDanStore::AfterCommit(const TRatedHd &call, int lsh, const QStringList &cut)
 {
+    if (!cut.isEmpty())
+        NotifyRatingStatus(
+            TqvRatingEvent::TextCut,
+            CallTextCutNotice(call.m_zj, call.m_bj, call.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), cut));
     if (call.User.Rule.BAutoYueTongJi) {
         TYueTongJiJobSink sink;
         {
@@ -140,6 +260,7 @@ std::vector<bool> TqvHuaDanStore::Store(const std::vector<TRatedHd> &calls)
     std::vector<bool> stored(n, false);
     std::vector<int> lsh(n, 0);
     std::vector<QString> reasons(n);
+    std::vector<QStringList> cuts(n);
     if (n == 0)
         return stored;
     TADOConnection *conn = m_connection->ForCurrentThread();
@@ -151,7 +272,7 @@ std::vector<bool> TqvHuaDanStore::Store(const std::vector<TRatedHd> &calls)
         TqvTransaction batch(conn);
         LockCallsForStore(conn);
         for (size_t i = 0; i < n; ++i)
-            lsh[i] = WriteCall(conn, calls[i]);
+            lsh[i] = WriteCall(conn, calls[i], cuts[i]);
         batch.Commit();
         done = true;
         std::fill(stored.begin(), stored.end(), true);
@@ -168,7 +289,7 @@ std::vector<bool> TqvHuaDanStore::Store(const std::vector<TRatedHd> &calls)
             for (size_t i = 0; i < n; ++i) {
                 TqvTransaction one(conn);
                 try {
-                    lsh[i] = WriteCall(conn, calls[i]);
+                    lsh[i] = WriteCall(conn, calls[i], cuts[i]);
                     one.Commit();
                     stored[i] = true;
                 } catch (const std::exception &e) {
@@ -193,7 +314,7 @@ std::vector<bool> TqvHuaDanStore::Store(const std::vector<TRatedHd> &calls)
         if (!stored[i])
             continue;
         try {
-            AfterCommit(calls[i], lsh[i]);
+            AfterCommit(calls[i], lsh[i], cuts[i]);
         } catch (const std::exception &e) {
             NotifyRatingStatus(TqvRatingEvent::AfterStoreFailed,
                                QStringLiteral("话单已保存（主叫 %1），但月统计或营业厅打印出错：\r\n%2")

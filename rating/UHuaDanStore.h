@@ -23,6 +23,8 @@
 #include "core/UqvStringList.h"
 #include "rating/UHuaDan.h"
 
+#include <QStringView>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -58,11 +60,12 @@ public:
     void StoreOne(const TRatedHd &call);
 
 private:
-    // Writes the rows of one call (inside the caller's transaction); returns the business-hall serial
-    // number, 0 when the phone is no business-hall phone.
-    int WriteCall(TADOConnection *conn, const TRatedHd &call);
-    // After the commit: monthly job and print-out.
-    void AfterCommit(const TRatedHd &call, int lsh);
+    // Writes the rows of one call, its descriptive texts cut to their columns (what was cut in `cut`), inside
+    // the caller's transaction; returns the business-hall serial number, 0 when the phone is no
+    // business-hall phone.
+    int WriteCall(TADOConnection *conn, const TRatedHd &call, QStringList &cut);
+    // After the commit: the notice of texts cut, monthly job and print-out.
+    void AfterCommit(const TRatedHd &call, int lsh, const QStringList &cut);
 
     TADOConnection *m_connection;
     std::vector<QString> m_lastReasons; // why each call of the last batch was not stored (empty: stored)
@@ -82,6 +85,41 @@ void LockCallsForBill(TADOConnection *connection);
 void StoreRatedRecord(THuaDan &rater);
 // Inserts one call-table row on the connection; raises "追加话单时出错，电话号码:" + caller + ",\r\n" + reason.
 void InsertHuaDan(TADOConnection *connection, const TRatedHd &call, const QString &table);
+
+// What a call row keeps of a call's texts. Only what decides the money may refuse a call: the caller, the
+// called number, the account code and the duration are written as they are, and one longer than its column
+// refuses the call (it goes to the rejected-records file). The descriptive texts (the phone user's name,
+// department and agreement number, the account user, the trunk, the place and the coefficient) are cut to
+// their columns, between characters; the record line itself stays in the raw data. The stores cut them
+// (TqvHuaDanStore, TqvHuaDanBulkStore) and report each call they cut once (TqvRatingEvent::TextCut).
+enum TCallText : int { ctUserName, ctDept, ctAgreeNum, ctAccountUser, ctTrk, ctCallPlace, ctCoefficient, ctCallTexts };
+using TCallTexts = std::array<QStringView, ctCallTexts>;
+// A call's descriptive texts, in the order of TCallText.
+TCallTexts DescriptiveTexts(const TRatedHd &call);
+TCallTexts DescriptiveTexts(const TqvRatedRow &row);
+
+// The characters the text columns of a call table hold (the eight share their columns).
+class TqvCallTextLimits {
+public:
+    // The columns of the table on the calling thread's connection (the connection keeps what it read).
+    TqvCallTextLimits(TADOConnection *connection, const QString &table);
+    // The text as its column keeps it: its first characters up to the column's length.
+    QStringView Cut(TCallText text, QStringView value) const;
+    // What the row loses of the texts, a part for each text cut ("中继（30 个字符，存前 20 个）"); empty when
+    // every text fits.
+    QStringList CutParts(const TCallTexts &texts) const;
+    // True when a text that decides the money is longer than its column: the row is refused.
+    bool DecidingTextTooLong(const TqvRatedRow &row) const;
+
+private:
+    std::array<int, ctCallTexts> m_limits{}; // 0: no limit
+    int m_phone = 0, m_called = 0, m_account = 0, m_duration = 0;
+};
+
+// The call as its row stores it (CutParts of its texts in `cut`, when given).
+TRatedHd CallAsStored(const TRatedHd &call, const TqvCallTextLimits &limits, QStringList *cut = nullptr);
+// The communication window's line of a call stored with its texts cut.
+QString CallTextCutNotice(const QString &caller, const QString &called, const QString &start, const QStringList &cut);
 
 // The schema upgrade: the column AccountUser in every call table and in hdChaXun, when missing.
 void AddAccountUserColumns();

@@ -70,7 +70,7 @@ std::unique_ptr<TADOTable> NewPhoneUserTable(const TPhoneUser &formatOf)
     t->BeforePost = [](TDataSet *ds) { CheckJiXiangPeiZhiBeforePost(ds); };
     t->AfterOpen = [&formatOf](TDataSet *ds) { SetupJiXiangPeiZhiColumns(ds, formatOf); };
     // A new row shows and keeps what a new phone user has, whichever way it is stored (the columns the
-    // grid shows; the rule's and the hall's are set by the check when it is stored).
+    // grid shows and continued dialling; the rule's and the hall's are set by the check when it is stored).
     t->OnNewRecord = [](TDataSet *ds) {
         const TPhoneUser fresh;
         if (TField *f = ds->FindField(QStringLiteral("BeAddFee")))
@@ -79,6 +79,8 @@ std::unique_ptr<TADOTable> NewPhoneUserTable(const TPhoneUser &formatOf)
             f->SetAsInteger(fresh.jfStyle);
         if (TField *f = ds->FindField(QStringLiteral("PortNum")))
             f->SetAsInteger(fresh.PortNum);
+        if (TField *f = ds->FindField(QStringLiteral("bContinueDial"))) // hidden: as the table's default
+            f->SetAsBoolean(fresh.bContinueDial);
     };
     // Closing never drops a changed row silently: a refused row raises its check's text.
     t->BeforeClose = [](TDataSet *ds) {

@@ -11,6 +11,7 @@ enum class TqvRatingEvent {
     PrinterUnavailable, // a business-hall print-out could not be printed (the row is stored)
     LoadWarning,        // a rating object refused a row of a tariff table
     AfterStoreFailed,   // a stored call's monthly job or print-out failed (the call is stored)
+    TextCut,            // a call was stored with a descriptive text cut to its column (once a call)
 };
 using TqvRatingStatusFn = std::function<void(TqvRatingEvent event, const QString &text)>;
 // Registers the callback (an empty function: none). It is called on the thread where the event

@@ -5,6 +5,8 @@
 #include "platform/db/UDbFormat.h"
 #include "platform/db/USqlText.h"
 
+#include <cmath>
+
 namespace {
 
 // 10^k as an SQLite integer, for an integer expression k from 0 to 15.
@@ -13,12 +15,14 @@ QString PowerOfTen(const QString &k)
     return QStringLiteral("cast('1' || substr('000000000000000', 1, %1) as integer)").arg(k);
 }
 
-// SQLite: the fen of |x| as shown, an integer. The shown amount is the 15-digit decimal D of |x| to four
-// places and then to the fen, both halves up: it goes up from the fen below exactly when the fraction of
-// D * 100 is at least 0.495. Away from that boundary y = |x| * 100 on the double decides alike, since y lies
-// within 6e-15 * y of D * 100 and the boundary test keeps 1e-13 * (1 + y) off it: (y + 0.505) cut to an
-// integer. Near it the digits decide: printf's 15 significant digits M (an integer) and exponent E give
-// D * 10^4 = M * 10^(E - 10), rounded half up to an integer n4, and the fen (n4 + 50) / 100.
+// A value's fen, rounded half away from zero, lies on the same side of the half fen for the double x * 100
+// as for the 15-digit decimal D of |x| when the fraction of y = |x| * 100 stays 1e-13 * (1 + y) off 0.5: y
+// lies within 6e-15 * y of D * 100.
+constexpr double kHalfFenMargin = 1e-13;
+
+// SQLite: the fen of |x| as shown, an integer. Away from a half fen, y = |x| * 100 on the double decides:
+// (y + 0.5) cut to an integer. Near it the digits decide: printf's 15 significant digits M (an integer) and
+// exponent E give D * 100 = M * 10^(E - 12), rounded half up.
 QString SqliteShownCents(const QString &x)
 {
     const QString a = QStringLiteral("abs(%1)").arg(x);
@@ -26,13 +30,13 @@ QString SqliteShownCents(const QString &x)
     const QString digits = QStringLiteral("printf('%.14e', %1)").arg(a); // d.dddddddddddddde±XX
     const QString m = QStringLiteral("cast(substr(%1, 1, 1) || substr(%1, 3, 14) as integer)").arg(digits);
     const QString e = QStringLiteral("cast(substr(%1, 18) as integer)").arg(digits);
-    const QString n4 =
-        QStringLiteral("(case when %1 >= 10 then %2 * %3 when %1 < -5 then 0 else (%2 + 5 * %4) / %5 end)")
-            .arg(e, m, PowerOfTen(e + QStringLiteral(" - 10")), PowerOfTen(QStringLiteral("9 - ") + e),
-                 PowerOfTen(QStringLiteral("10 - ") + e));
-    const QString cents = QStringLiteral("(case when abs(%1 - cast(%1 as integer) - 0.495) > 1e-13 * (1 + %1) "
-                                         "then cast(%1 + 0.505 as integer) else (%2 + 50) / 100 end)")
-                              .arg(y, n4);
+    const QString n2 =
+        QStringLiteral("(case when %1 >= 12 then %2 * %3 when %1 < -3 then 0 else (%2 + 5 * %4) / %5 end)")
+            .arg(e, m, PowerOfTen(e + QStringLiteral(" - 12")), PowerOfTen(QStringLiteral("11 - ") + e),
+                 PowerOfTen(QStringLiteral("12 - ") + e));
+    const QString cents = QStringLiteral("(case when abs(%1 - cast(%1 as integer) - 0.5) > %3 * (1 + %1) "
+                                         "then cast(%1 + 0.5 as integer) else %2 end)")
+                              .arg(y, n2, QString::number(kHalfFenMargin, 'g', 3));
     return QStringLiteral("(case when %1 < 0 then -1 else 1 end * %2)").arg(x, cents);
 }
 
@@ -44,20 +48,28 @@ bool OnPostgres()
 // PostgreSQL: the numeric of a double is its 15 significant digits; round() takes halves away from zero.
 QString PostgresShownMoney(const QString &x)
 {
-    return QStringLiteral("round(round(cast(%1 as numeric), 4), 2)").arg(x);
+    return QStringLiteral("round(cast(%1 as numeric), 2)").arg(x);
 }
 
 } // namespace
 
 double ShownMoney(double value)
 {
-    const double shown = dbfmt::RoundTo(value, 2);
+    const double y = std::fabs(value) * 100.0;
+    double shown = 0.0;
+    if (y < 1e13 && std::fabs(y - std::floor(y) - 0.5) > kHalfFenMargin * (1.0 + y)) {
+        // The whole fen over 100: the double nearest to n / 100, as the decimal text "n/100" reads.
+        shown = std::floor(y + 0.5) / 100.0;
+        shown = value < 0 ? -shown : shown;
+    } else {
+        shown = dbfmt::RoundTo(value, 2); // on a half fen (or beyond): the decimal digits decide
+    }
     return shown == 0.0 ? 0.0 : shown; // no "-0.00"
 }
 
 double ShownCallMoney(double callMoney)
 {
-    return ShownMoney(dbfmt::RoundTo(callMoney, 4));
+    return ShownMoney(callMoney);
 }
 
 QString ShownCallMoneySql(const QString &callMoney)

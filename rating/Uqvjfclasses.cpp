@@ -1,5 +1,6 @@
 #include "rating/Uqvjfclasses.h"
 
+#include "core/UDisplayFormat.h"
 #include "core/URecordColumns.h"
 #include "core/UdmConnect.h"
 #include "core/UqvRefusal.h"
@@ -273,11 +274,12 @@ void SetupFeiLvDaiMaColumns(TDataSet *ds)
 {
     for (const char *money : {"sdFeiLv", "FeiLv", "hdFJ"})
         if (TField *f = ds->FindField(QLatin1String(money)))
-            f->OnGetText = &TdmConnect::CurrencyGetText;
+            f->OnGetText = &dispfmt::RateGetText; // as stored, to four places: editing never rounds a rate
+    // Percentages as stored ("1.65%", "10%"), in the grid and in its editor.
     for (const char *percent : {"fwFJ", "qtFJ"})
         if (TField *f = ds->FindField(QLatin1String(percent))) {
-            f->SetDisplayFormat(QStringLiteral("##0%"));
-            f->SetEditFormat(QStringLiteral("##0"));
+            f->SetDisplayFormat(QStringLiteral("0.##########%"));
+            f->SetEditFormat(QStringLiteral("0.##########"));
         }
     if (TField *f = ds->FindField(QStringLiteral("Id")))
         f->SetVisible(false);
@@ -361,26 +363,26 @@ void CheckAreaBeforePost(TDataSet *ds, int tag)
 
 namespace {
 
-// A coefficient row's field refused, in the words of its kind: "时间段优惠的\"起始时间\" 不能为空。".
-[[noreturn]] void RefuseCoefficient(TDataSet *ds, const char *name, const QString &kind, const QString &says)
+// A coefficient row's field refused at its cell, in the one form of every grid: "\"起始时间\" 不能为空。".
+[[noreturn]] void RefuseCoefficient(TDataSet *ds, const char *name, const QString &says)
 {
-    throw EqvRefused(FieldRefusal(ds->FieldByName(QLatin1String(name)), says, kind + QStringLiteral("的")));
+    throw EqvRefused(FieldRefusal(ds->FieldByName(QLatin1String(name)), says));
 }
 
 // Refuses the field when the row has it and its text is blank.
-void RefuseBlank(TDataSet *ds, const char *name, const QString &kind)
+void RefuseBlank(TDataSet *ds, const char *name)
 {
     bool present = false;
     if (IsBlankField(ds, name, present))
-        RefuseCoefficient(ds, name, kind, QStringLiteral("不能为空"));
+        RefuseCoefficient(ds, name, QStringLiteral("不能为空"));
 }
 
 // The three trailing checks every coefficient row shares.
-void CheckCoefficientTimes(TDataSet *ds, const QString &kind)
+void CheckCoefficientTimes(TDataSet *ds)
 {
-    RefuseBlank(ds, "QSSJ", kind);
-    RefuseBlank(ds, "ZZSJ", kind);
-    RefuseBlank(ds, "XiShu", kind);
+    RefuseBlank(ds, "QSSJ");
+    RefuseBlank(ds, "ZZSJ");
+    RefuseBlank(ds, "XiShu");
     // Times are "hh:mm:ss" of one day; rating applies a row from its start to its end, so a band ending
     // before it starts would never apply: it is refused here (a band over midnight is two rows).
     const QString start = TrimmedText(ds, "QSSJ");
@@ -388,31 +390,29 @@ void CheckCoefficientTimes(TDataSet *ds, const QString &kind)
     const QTime qs = QTime::fromString(start, QStringLiteral("H:m:s"));
     const QTime zz = QTime::fromString(end, QStringLiteral("H:m:s"));
     if (!qs.isValid())
-        RefuseCoefficient(ds, "QSSJ", kind, start + QStringLiteral(" 不是有效的时间"));
+        RefuseCoefficient(ds, "QSSJ", start + QStringLiteral(" 不是有效的时间"));
     if (!zz.isValid())
-        RefuseCoefficient(ds, "ZZSJ", kind, end + QStringLiteral(" 不是有效的时间"));
+        RefuseCoefficient(ds, "ZZSJ", end + QStringLiteral(" 不是有效的时间"));
     if (zz < qs)
-        RefuseCoefficient(ds, "ZZSJ", kind,
+        RefuseCoefficient(ds, "ZZSJ",
                           QStringLiteral("%1 早于起始时间 %2，跨越午夜的时段请分成两行设置").arg(end, start));
     if (TField *f = ds->FindField(QStringLiteral("XiShu")); f && f->AsFloat() < 0)
-        RefuseCoefficient(ds, "XiShu", kind, QStringLiteral("不能为负数"));
+        RefuseCoefficient(ds, "XiShu", QStringLiteral("不能为负数"));
 }
 
 } // namespace
 
 void CheckSjdYouHuiBeforePost(TDataSet *ds)
 {
-    const QString kind = QStringLiteral("时间段优惠");
-    RefuseBlank(ds, "AreaCode", kind);
-    CheckCoefficientTimes(ds, kind);
+    RefuseBlank(ds, "AreaCode");
+    CheckCoefficientTimes(ds);
 }
 
 void CheckRiQiYouHuiBeforePost(TDataSet *ds)
 {
-    const QString kind = QStringLiteral("日期段优惠");
-    RefuseBlank(ds, "AreaCode", kind);
-    RefuseBlank(ds, "Yue", kind);
-    RefuseBlank(ds, "Ri", kind);
+    RefuseBlank(ds, "AreaCode");
+    RefuseBlank(ds, "Yue");
+    RefuseBlank(ds, "Ri");
     TField *yue = ds->FindField(QStringLiteral("Yue"));
     TField *ri = ds->FindField(QStringLiteral("Ri"));
     if (yue && ri) {
@@ -429,21 +429,20 @@ void CheckRiQiYouHuiBeforePost(TDataSet *ds)
                      .arg(day)
                      .arg(QStringLiteral("Invalid argument to date encode: %1-%2-%3").arg(year).arg(month).arg(day))});
     }
-    CheckCoefficientTimes(ds, kind);
+    CheckCoefficientTimes(ds);
 }
 
 void CheckXinQiYouHuiBeforePost(TDataSet *ds)
 {
-    const QString kind = QStringLiteral("星期优惠");
-    RefuseBlank(ds, "AreaCode", kind);
-    RefuseBlank(ds, "Week", kind);
+    RefuseBlank(ds, "AreaCode");
+    RefuseBlank(ds, "Week");
     if (TField *week = ds->FindField(QStringLiteral("Week"))) {
         if (week->AsInteger() > 6)
             week->SetAsInteger(6);
         else if (week->AsInteger() < 0)
             week->SetAsInteger(0);
     }
-    CheckCoefficientTimes(ds, kind);
+    CheckCoefficientTimes(ds);
 }
 
 int DeleteTariffRows(TTariffTable table, const std::vector<qint64> &ids)

@@ -124,6 +124,7 @@ public:
 };
 
 // --- Data-set handlers of the tariff tables (the events of the windows' tables, URatingDataSets.h) ---
+// The tariff codes' labels; rates and percentages shown and edited as stored ("￥0.335", "1.65%").
 void SetupFeiLvDaiMaColumns(TDataSet *dataSet);
 void SetupAreaColumns(TDataSet *dataSet);
 // The before-post checks: each refuses the row by the field at fault (EqvRefused, core/UqvRefusal.h), in the

@@ -98,7 +98,7 @@ int StrictInt(QWidget *control, const QString &text)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok)
-        throw RefusedAt(control, QStringLiteral("“%1”不是有效的整数。").arg(text));
+        throw RefusedAt(control, QStringLiteral("\"%1\" 不是有效的整数。").arg(text));
     return value;
 }
 

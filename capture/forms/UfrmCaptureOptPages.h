@@ -25,7 +25,7 @@ class TfrmPbxHdFileOpt;
 class QComboBox;
 class QLineEdit;
 
-// The integer of a control's text, or EqvRefused at the control ("“x”不是有效的整数。").
+// The integer of a control's text, or EqvRefused at the control ("\"x\" 不是有效的整数。").
 int StrictInt(QWidget *control, const QString &text);
 
 class TqvCaptureOptPage : public QWidget {

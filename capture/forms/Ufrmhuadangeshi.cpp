@@ -93,7 +93,7 @@ bool ReadInt(QLineEdit *edit, int &value)
     bool ok = false;
     const int v = edit->text().trimmed().toInt(&ok);
     if (!ok) {
-        QvShowError(QStringLiteral("“%1”不是有效的整数。").arg(edit->text()));
+        QvShowError(QStringLiteral("\"%1\" 不是有效的整数。").arg(edit->text()));
         edit->setFocus();
         return false;
     }

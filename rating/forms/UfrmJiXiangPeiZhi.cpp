@@ -126,6 +126,9 @@ void TfrmJiXiangPeiZhi::SetUpGrid()
     AddGridColumns(DBGridJxUsers, columns);
     for (int i = 4; i < DBGridJxUsers->Columns().Count(); ++i)
         DBGridJxUsers->Columns()[i]->ReadOnly = DBGridJxUsers->Columns()[i]->FieldName() != QLatin1String("PortNum");
+    // Departments are picked from the department list, never typed: the cell opens no editor, so that a key
+    // typed there, however the clerk came to the cell, reaches the grid and opens the picker.
+    DBGridJxUsers->FieldColumns(QStringLiteral("Dept"))->ReadOnly = true;
     DBGridJxUsers->FieldColumns(QStringLiteral("BeAddFee"))->Checkboxes = true; // one click turns it over
     DBGridJxUsers->FieldColumns(QStringLiteral("Dept"))->ButtonStyle = cbsEllipsis;
     DBGridJxUsers->FieldColumns(QStringLiteral("jfStyle"))->ButtonStyle = cbsEllipsis;
@@ -273,7 +276,7 @@ void TfrmJiXiangPeiZhi::WriteCurrent(const std::function<void(TPhoneUser &)> &ch
 void TfrmJiXiangPeiZhi::DoubleClick()
 {
     TADOTable *t = m_users.get();
-    if (!t->Active() || t->IsEmpty())
+    if (!t->Active() || (t->IsEmpty() && !DataSetEditing(t))) // the first phone user, being typed, is a row
         return;
     TField *f = DBGridJxUsers->SelectedField();
     if (Is(f, "Dept")) {
@@ -281,7 +284,12 @@ void TfrmJiXiangPeiZhi::DoubleClick()
         const QString old = dept;
         if (!PickDept || !PickDept(dept) || dept.trimmed().isEmpty() || dept.trimmed() == old)
             return; // an empty choice leaves the department
-        WriteCurrent([&](TPhoneUser &u) { u.Dept = dept.trimmed(); });
+        // The department goes into the row, which is then stored; a row that is refused (a new one without
+        // its number yet) keeps it, the refusal at its cell.
+        if (!DataSetEditing(t))
+            t->Edit();
+        t->FieldByName(QStringLiteral("Dept"))->SetAsString(dept.trimmed());
+        RunTelling(this, [t] { t->Post(); });
     } else if (Is(f, "jfStyle")) {
         TPhoneUser user;
         user.SetCmdFormat(m_cmd);

@@ -495,15 +495,16 @@ bool TfrmSheZhiFeiLv::DeleteSelectedTariffRows()
     TDBGridEh *grid = ActiveGrid();
     if (!grid || grid == DBGridMoRen || !grid->DataSet() || !grid->DataSet()->Active())
         return false;
-    if (grid->SelectedRows().Count() == 0) {
-        QvTell(QStringLiteral("请选择要删除的记录，Ctrl键+鼠标左键可选多项。"));
-        return false;
-    }
+    TDataSet *ds = grid->DataSet();
+    // The rows marked with Ctrl+click, else the row the clerk stands on.
+    TBookmarkListEh &selected = grid->SelectedRows();
+    if (selected.Count() == 0 && (ds->IsEmpty() || ds->State() == dsInsert))
+        return false; // nothing stored to delete (a row being typed is dropped with 取消)
     if (!QvAsk(QStringLiteral("真的要删除选定的记录吗？"), TqvMsgButtons::YesNo))
         return false;
-    TDataSet *ds = grid->DataSet();
     std::vector<qint64> ids;
-    TBookmarkListEh &selected = grid->SelectedRows();
+    if (selected.Count() == 0)
+        ids.push_back(ds->FieldByName(QStringLiteral("id"))->AsLargeInt());
     for (int i = 0; i < selected.Count(); ++i) {
         ds->GotoBookmark(selected.Items(i));
         ids.push_back(ds->FieldByName(QStringLiteral("id"))->AsLargeInt());

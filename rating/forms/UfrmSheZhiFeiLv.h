@@ -2,10 +2,10 @@
 // The tariff tables window TfrmSheZhiFeiLv ("设置费率"): the area tables (international, domestic, IP,
 // local network), the three default tariffs, the tariff codes and, on its last page, the long-distance
 // prefix rules (TfrmGjGnIdList). It edits tables of its own (URatingDataSets.h); the rows are checked before
-// they are stored (rating's before-post checks), and the selected rows are deleted in one transaction
-// (DeleteTariffRows). "增加" stores a pending row first, so that what is typed next goes into the new row.
-// It closes only when every area's tariff code exists, and then tells the running call-record chain
-// to reload the tariffs.
+// they are stored (rating's before-post checks), and the selected rows (else the current one) are deleted in
+// one transaction (DeleteTariffRows). "增加" stores a pending row first, so that what is typed next goes into the new
+// row. It closes only when every area's tariff code exists, and then tells the running call-record chain to reload the
+// tariffs.
 #include "rating/Uqvjfclasses.h"
 
 #include <QWidget>
@@ -48,8 +48,8 @@ public:
     ~TfrmSheZhiFeiLv() override;
 
     void ShowPage(int index);
-    // Deletes the selected rows of the page's grid in one transaction after asking; false when nothing was
-    // deleted.
+    // Deletes the selected rows of the page's grid (none selected: the current row) in one transaction after
+    // asking; false when nothing was deleted.
     bool DeleteSelectedTariffRows();
     // The closing checks; false (the window stays, on the offending row) when one fails.
     bool CanClose();

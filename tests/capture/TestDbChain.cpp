@@ -80,6 +80,58 @@ TEST_P(CaptureChain, SerialStreamOverAPtyIsStoredOnceWithItsUserAndCost)
     EXPECT_EQ(raw.readAll(), stream);
 }
 
+// A record whose trunk text is longer than the trunk column (the trunk call of room 8217 from the Avaya
+// sample, its trunk device written out at length: 30 characters, the column holds 20) is billed: stored with
+// the trunk cut to its column, said once in the communication window, its line kept whole in the raw data.
+// Received again it is refused by the duplicate guard as stored already, not stored a second time.
+TEST_P(CaptureChain, ACallWhoseTrunkTextIsLongerThanItsColumnIsStoredOnceAndSaidOnce)
+{
+    Pty pty;
+    ASSERT_TRUE(pty.Ok());
+    InstallCaptureChain(); // the rating side's notices go to the communication window
+    InsertUser(ratingtest::User(QStringLiteral("217"), QStringLiteral("8217"), QStringLiteral("客房部"), QString()));
+    QByteArray line = AvayaLines().value(3);
+    ASSERT_TRUE(line.contains(",T9005,")) << line.constData();
+    const QByteArray trunk = "T9005-SIP-TRUNK-GROUP-NORTH-01";
+    ASSERT_EQ(trunk.size(), 30);
+    line.replace(",T9005,", "," + trunk + ",");
+    {
+        auto format = CreateCurrentHdgs();
+        TqvFetchedHd r;
+        ASSERT_EQ(ParseHdLine(format.get(), KeepPrintable(line), r), 0);
+        ASSERT_EQ(r.m_trkNum, QString::fromLatin1(trunk)); // the field is the trunk
+    }
+    UseSerialPort(pty.Name());
+    StartPbxThreads();
+    ASSERT_TRUE(WaitFor([] { return g_SerialThread.load() && g_SerialThread.load()->ChannelUp(); }))
+        << comm->All().toStdString();
+    pty.Write(line + "\r\n");
+    ASSERT_TRUE(WaitFor([&] { return StoredCalls() + RejectedCalls() >= 1; })) << comm->All().toStdString();
+    EXPECT_EQ(RejectedCalls(), 0) << comm->All().toStdString();
+    const auto stored = [] {
+        QStringList rows;
+        for (int kind = 0; kind < 8; ++kind)
+            g_SqlFunc->QueryStrings(QStringLiteral("select Trk || '|' || UserName || '|' || callNum as r from %1 "
+                                                   "where PhoneNum = '217' and callMoney > 0")
+                                        .arg(HuaDanTableOfKind(kind)),
+                                    QStringLiteral("r"), rows);
+        return rows;
+    };
+    EXPECT_EQ(stored(), QStringList{QString::fromLatin1(trunk.left(20)) + QStringLiteral("|8217|600988600")});
+    ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("中继（30 个字符，存前 20 个）")); }))
+        << comm->All().toStdString();
+
+    pty.Write(line + "\r\n");
+    ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("话单已存在")); })) << comm->All().toStdString();
+    StopAllJfThreads();
+    EXPECT_EQ(StoredCalls(), 1);
+    EXPECT_EQ(RejectedCalls(), 0);
+    EXPECT_EQ(comm->CountOf(QStringLiteral("中继（30 个字符")), 1);
+    QFile raw(TRawDataSaveThread::FileName());
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_EQ(raw.readAll().count(line), 2);
+}
+
 TEST_P(CaptureChain, LinesReceivedButNotStoredAreTakenAtTheNextStartAndNeverTwice)
 {
     UseRecvStyle(rsTcpClient); // no peer: nothing else arrives

@@ -285,6 +285,42 @@ TEST_F(GuiCaptureSettings, TcpServerPortInUseIsRefusedAtOk)
     EXPECT_EQ(form.result(), int(QDialog::Accepted));
 }
 
+// What the TCP server page refuses, typed into its edits, is said at the edit in the one form of every
+// refusal: the text in straight quotes, then why.
+TEST_F(GuiCaptureSettings, TcpServerPageRefusalsQuoteTheTypedTextAtTheEdit)
+{
+    UseRecvStyle(rsTcpServer);
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    struct Case {
+        const char *edit;
+        const char *typed;
+        const char *says;
+    };
+    for (const Case c : {Case{"EditSrvPort", "8a01", "\"8a01\" 不是有效的整数。"},
+                         Case{"EditSrvPort", "70000", "端口号须在 0 到 65535 之间。"},
+                         Case{"EditBindAddress", "10.0.0.300", "\"10.0.0.300\" 不是有效的IP地址。"},
+                         Case{"EditAllowedPeers", "10.1.2.3, desk", "\"desk\" 不是有效的IP地址。"}}) {
+        SCOPED_TRACE(c.typed);
+        TfrmDataRecvAndForwardOpt form;
+        SetText(&form, "EditSrvPort", QString::number(port));
+        form.resize(760, 440);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        auto *edit = Child<QLineEdit>(&form, c.edit);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+        g_BalloonHintMgr->Balloon().Description.clear();
+        QTest::mouseClick(Child<QPushButton>(&form, "BtnOk"), Qt::LeftButton);
+        EXPECT_NE(form.result(), int(QDialog::Accepted));
+        EXPECT_EQ(form.focusWidget(), edit);
+        EXPECT_EQ(g_BalloonHintMgr->Balloon().Description, QString::fromUtf8(c.says));
+    }
+    EXPECT_TRUE(Prompt().told.empty());
+}
+
 TEST_F(GuiCaptureSettings, ParallelPortPageTakesHexAndSwallowsOtherKeys)
 {
     UseRecvStyle(rsLptDirect);

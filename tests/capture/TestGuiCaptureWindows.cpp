@@ -97,7 +97,7 @@ TEST(GuiLivePage, RowsAreLimitedAndTheCountGoesOnAcrossPages)
     // A charge as every call list shows it: to the fen, halves away from zero.
     list = page->findChild<QTreeWidget *>(QStringLiteral("ListView1"));
     for (const auto &[money, shown] :
-         {std::pair{1.005, "￥1.01"}, std::pair{0.33495, "￥0.34"}, std::pair{0.124, "￥0.12"}}) {
+         {std::pair{1.005, "￥1.01"}, std::pair{0.33495, "￥0.33"}, std::pair{0.124, "￥0.12"}}) {
         call.m_huafei = money;
         page->AddCall(call);
         EXPECT_EQ(list->topLevelItem(list->topLevelItemCount() - 1)->text(8), QString::fromUtf8(shown)) << money;

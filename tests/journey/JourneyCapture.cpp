@@ -89,19 +89,20 @@ int StoredCalls()
 // at the login dialog):
 //   YD, numbers from 6 (本地网 移动): the first 60 s 0.30, then 0.15 per started 30 s, 0.10 per call;
 //   GH, numbers from 5 (本地网 固话): 0.07 per started 6 s; from 07:00:00 to 08:00:00 at half price.
-// The callers are not registered phone users, so they pay the per-call surcharge. Worked out by hand:
+// The callers are not registered phone users, so they pay the per-call surcharge. Worked out by hand, each
+// charge once to the fen (half away from zero):
 struct TExpectedCharge {
     const char *caller;
     const char *start;
     double charge;
 };
 constexpr TExpectedCharge kCharges[] = {
-    {"217", "2017-07-01 08:30:22", 0.55},  // 61 s to 600988600: 0.30 + 1 × 0.15 + 0.10
-    {"222", "2017-07-03 08:14:32", 0.55},  // 79 s to 660439687: 0.30 + 1 × 0.15 + 0.10
-    {"222", "2017-07-03 14:39:04", 0.40},  // 47 s to 660439687: 0.30 + 0.10
-    {"214", "2017-07-05 07:52:11", 0.315}, // 49 s to 566786576: 9 × 0.07 = 0.63, at half price
-    {"214", "2017-07-05 10:59:51", 2.38},  // 204 s to 566786576: 34 × 0.07
-    {"222", "2017-07-05 12:15:28", 0.98},  // 79 s to 566786576: 14 × 0.07
+    {"217", "2017-07-01 08:30:22", 0.55}, // 61 s to 600988600: 0.30 + 1 × 0.15 + 0.10
+    {"222", "2017-07-03 08:14:32", 0.55}, // 79 s to 660439687: 0.30 + 1 × 0.15 + 0.10
+    {"222", "2017-07-03 14:39:04", 0.40}, // 47 s to 660439687: 0.30 + 0.10
+    {"214", "2017-07-05 07:52:11", 0.32}, // 49 s to 566786576: 9 × 0.07 = 0.63, at half price 0.315
+    {"214", "2017-07-05 10:59:51", 2.38}, // 204 s to 566786576: 34 × 0.07
+    {"222", "2017-07-05 12:15:28", 0.98}, // 79 s to 566786576: 14 × 0.07
 };
 
 void SeedCaptureTariffs(TJourney &j)
@@ -341,8 +342,8 @@ void CaptureJourney(TJourney &j)
             sum += g_SqlFunc->QueryFloat(QStringLiteral("select sum(callMoney) from %1").arg(table));
         return sum;
     });
-    // Shown to the fen: at most half a fen from the unrounded total (0.315 makes it end in a half fen).
-    if (!(std::fabs(MoneyOf(footer) - total) < 0.0051))
+    // The calls are stored to the fen: the total shown is what they add up to.
+    if (!(std::fabs(MoneyOf(footer) - total) < 1e-6))
         j.Fail(QStringLiteral("the call query's charge total reads \"%1\"; the calls listed cost %2")
                    .arg(footer)
                    .arg(total, 0, 'f', 4));

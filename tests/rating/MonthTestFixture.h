@@ -156,13 +156,14 @@ protected:
     }
 
     // Phone 8201 (吴十, department 总机, settled on the 21st from 2024-01-01, local calls in, no rent and no
-    // allowance) whose calls show more than they store: four calls of 0.125, 0.13 each as shown, and one of
-    // 0.33495, 0.3350 as a currency value and so 0.34, one in each billed call table from 2024-03-02 to
-    // 2024-03-06 (in March's statistics and in the settlement month 2024-02-21 .. 2024-03-21). Shown and added
-    // they make 0.86; stored and rounded after adding 0.83 (0.83495). The same five charges again made with
+    // allowance) whose calls, stored unrounded before charges were rounded when rated, show other money than
+    // they store: four calls of 0.125, 0.13 each as shown, and one of 0.33495, 0.33 as shown (rounded once, not
+    // through 0.3350), one in each billed call table from 2024-03-02 to 2024-03-06 (in March's statistics and
+    // in the settlement month 2024-02-21 .. 2024-03-21). Shown and added they make 0.85; stored and rounded
+    // after adding 0.83 (0.83495). The same five charges again made with
     // the account code A8 (丁) on 2024-03-07 .. 2024-03-11, and as five business-hall records of 2024-03-05
     // by 张三 on 8201.
-    static constexpr double kOneFigureShown = 0.86;
+    static constexpr double kOneFigureShown = 0.85;
     static constexpr double kOneFigureStored = 0.83495;
     void AddOneFigurePhone()
     {

@@ -286,13 +286,70 @@ TEST_P(CallSetup, TheTariffWindowRefusesBadRowsAtTheFieldAndClosesOnlyWhenEveryC
     EXPECT_TRUE(vexotest::Find<TfrmGjGnIdList>(w, "frmGjGnIdList")->PostPending());
     EXPECT_EQ(g_SqlFunc->CountRows("GjIdList"), 1);
     Grab(&w, Png("tariffs-rules"));
-    // Deleting with nothing selected only tells how.
+    // Deleting with nothing selected asks about the row stood on; "否" keeps it.
     pages->setCurrentIndex(5);
     Prompt().told.clear();
+    Prompt().answers = {false};
     Click(&w, "tbnDelete");
-    EXPECT_EQ(Told(Prompt()), QStringList{"请选择要删除的记录，Ctrl键+鼠标左键可选多项。"});
+    EXPECT_EQ(Prompt().questions.back(), "真的要删除选定的记录吗？");
+    EXPECT_TRUE(Told(Prompt()).isEmpty());
+    EXPECT_EQ(g_SqlFunc->CountRows("FeiLvDaiMa"), 1);
     EXPECT_TRUE(w.close());
     EXPECT_EQ(reloads, 1);
+}
+
+// 删除 on every page of the tariff window takes the rows marked with Ctrl+click, else the row clicked on, as
+// 设置电话帐号 does; the other rows stay.
+TEST_P(CallSetup, TheTariffGridsDeleteTheMarkedRowsElseTheRowClickedOn)
+{
+    for (const char *code : {"GN1", "GN2", "GN3", "GN4"})
+        g_SqlFunc->ExecSql(QStringLiteral("insert into FeiLvDaiMa (strDaiMa, sdJCMS, JCMS) values ('%1', 60, 60)")
+                               .arg(QLatin1String(code)));
+    for (const char *area : {"010", "020", "021", "022"}) {
+        InsertArea("GnFeiLv", Area(QLatin1String(area), QStringLiteral("某地"), "GN1"));
+        InsertArea("IpFeiLv", Area(QStringLiteral("179") + QLatin1String(area), QStringLiteral("IP"), "GN1"));
+    }
+    struct Case {
+        int page;
+        const char *grid;
+        const char *table;
+        const char *key;
+    };
+    for (const Case c : {Case{1, "DBGridGjGnBd", "GnFeiLv", "AreaCode"}, Case{2, "DBGridIP", "IpFeiLv", "AreaCode"},
+                         Case{5, "DBGridFeiLvDaiMa", "FeiLvDaiMa", "strDaiMa"}}) {
+        SCOPED_TRACE(c.table);
+        TfrmSheZhiFeiLv w(nullptr, false);
+        ShowToType(w);
+        Child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(c.page);
+        auto *grid = vexotest::Find<TDBGridEh>(w, c.grid);
+        const auto left = [&c] {
+            QStringList keys;
+            g_SqlFunc->QueryStrings(
+                QStringLiteral("select %1 as k from %2 order by %1").arg(QLatin1String(c.key), QLatin1String(c.table)),
+                "k", keys);
+            return keys;
+        };
+        const QStringList all = left();
+        ASSERT_EQ(all.size(), 4);
+        // A plain click on the second row, then 删除 and "是": that row goes.
+        ClickCell(grid, 1, c.key);
+        Prompt().answers = {true};
+        MouseClick(&w, "tbnDelete");
+        EXPECT_EQ(Prompt().questions.back(), "真的要删除选定的记录吗？");
+        EXPECT_EQ(left(), QStringList({all[0], all[2], all[3]}));
+        // Ctrl+click on the first and the last row: both go, the one between stays.
+        for (int row : {0, 2}) {
+            const QModelIndex cell = grid->Model()->index(row, grid->FieldColumns(QLatin1String(c.key))->Index());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, grid->visualRect(cell).center());
+            Pump();
+        }
+        ASSERT_EQ(grid->SelectedRows().Count(), 2);
+        Prompt().answers = {true};
+        MouseClick(&w, "tbnDelete");
+        EXPECT_EQ(left(), QStringList{all[2]});
+        EXPECT_TRUE(Told(Prompt()).isEmpty());
+        EXPECT_EQ(Child<QLabel>(&w, "StatusCount")->text(), "1");
+    }
 }
 
 // The tariff codes typed with real keys: while GN1's 其它附加 is being edited, "增加" stores GN1 and starts the
@@ -352,6 +409,52 @@ TEST_P(CallSetup, WhatIsTypedAfterAddingATariffCodeGoesIntoTheNewRow)
     MouseClick(&w, "tbnCancel");
     Grab(&w, Png("tariffs-codes"));
     EXPECT_TRUE(w.close());
+}
+
+// The tariff codes show their rates and percentages as stored (a surcharge of 1.65 % is not "2%"), and a cell
+// opened with F2 and left with Enter keeps what it held; a percentage typed with decimals is stored so.
+TEST_P(CallSetup, TheTariffCodesShowAndKeepRatesAndPercentagesAsStored)
+{
+    g_SqlFunc->ExecSql("insert into FeiLvDaiMa (strDaiMa, sdSeconds, sdJCMS, sdFeiLv, JCMS, FeiLv, hdFJ, fwFJ, qtFJ) "
+                       "values ('GN1', 60, 60, 0.335, 60, 0.2, 0, 10, 1.65)");
+    const auto stored = [](const char *column) {
+        return g_SqlFunc->QueryFloat(QStringLiteral("select %1 from FeiLvDaiMa").arg(QLatin1String(column)));
+    };
+    TfrmSheZhiFeiLv w(nullptr, false);
+    ShowToType(w);
+    Child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(5); // tariff codes
+    auto *grid = vexotest::Find<TDBGridEh>(w, "DBGridFeiLvDaiMa");
+    const auto shown = [grid](const char *field) {
+        return grid->Model()
+            ->index(0, grid->FieldColumns(QLatin1String(field))->Index())
+            .data(Qt::DisplayRole)
+            .toString()
+            .trimmed();
+    };
+    EXPECT_EQ(shown("sdFeiLv"), QStringLiteral("￥0.335"));
+    EXPECT_EQ(shown("FeiLv"), QStringLiteral("￥0.20"));
+    EXPECT_EQ(shown("fwFJ"), QStringLiteral("10%"));
+    EXPECT_EQ(shown("qtFJ"), QStringLiteral("1.65%"));
+    Grab(&w, Png("tariffs-rates-as-stored"));
+    // Each cell opened with F2 shows what is stored, and Enter and 应用 store it unchanged.
+    for (const auto &[field, text] : {std::pair{"qtFJ", "1.65"}, std::pair{"sdFeiLv", "0.335"}}) {
+        ClickCell(grid, 0, field);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << field;
+        EXPECT_EQ(editor->text(), QLatin1String(text)) << field;
+        QTest::keyClick(editor, Qt::Key_Return);
+        MouseClick(&w, "tbnApply");
+    }
+    EXPECT_DOUBLE_EQ(stored("qtFJ"), 1.65);
+    EXPECT_DOUBLE_EQ(stored("sdFeiLv"), 0.335);
+    // A percentage typed with decimals.
+    ClickCell(grid, 0, "fwFJ");
+    TypeKeys("2.5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    MouseClick(&w, "tbnApply");
+    EXPECT_DOUBLE_EQ(stored("fwFJ"), 2.5);
+    EXPECT_EQ(shown("fwFJ"), QStringLiteral("2.5%"));
 }
 
 // The selected rows go together, in one transaction of the record operation; each window works on rows of
@@ -423,7 +526,7 @@ TEST_P(CallSetup, CoefficientsRefuseBandsEndingBeforeTheyStartAndTake29February)
     EXPECT_TRUE(Prompt().told.empty());
     EXPECT_TRUE(vexotest::BalloonAtCell(
         vexotest::Find<TDBGridEh>(w, "DBGridSjd"), "ZZSJ",
-        QStringLiteral("时间段优惠的\"终止时间\" 06:00:00 早于起始时间 22:00:00，跨越午夜的时段请分成两行设置。")));
+        QStringLiteral("\"终止时间\" 06:00:00 早于起始时间 22:00:00，跨越午夜的时段请分成两行设置。")));
     EXPECT_EQ(band->State(), dsInsert);
     Set(band, "ZZSJ", "23:59:59");
     // Date rows: 29 February is a date (of the leap years), 30 February is not.
@@ -478,7 +581,7 @@ TEST_P(CallSetup, AddingACoefficientStoresTheRowBeingTypedAndTypingGoesIntoTheNe
     EXPECT_EQ(band->State(), dsInsert);
     EXPECT_EQ(band->FieldByName("AreaCode")->AsString().trimmed(), "571");
     EXPECT_TRUE(vexotest::BalloonAtCell(vexotest::Find<TDBGridEh>(w, "DBGridSjd"), "QSSJ",
-                                        QStringLiteral("时间段优惠的\"起始时间\" 不能为空。")));
+                                        QStringLiteral("\"起始时间\" 不能为空。")));
     EXPECT_TRUE(Told(Prompt()).isEmpty());
     EXPECT_EQ(g_SqlFunc->CountRows("SjdYouHui"), 1);
     SaveGrab(&w, Png("coefficients-refused"));
@@ -548,9 +651,10 @@ TEST_P(CallSetup, PhoneUsersRefuseAUsedExtensionIgnoringCaseAndControlCharacters
     EXPECT_FALSE(menu->actions().at(3 + 6)->isEnabled()); // "sbtnApply": nothing being edited
 }
 
-// A new phone user includes the surcharges (话费含附加), as a new phone user and the table's default have it:
-// shown so from the start, and stored so whether the row is applied as it is or its department is picked
-// (which stores the row), for the first row and the next ones, on both back ends.
+// A new phone user includes the surcharges (话费含附加) and may dial on (the hidden bContinueDial), as a new
+// phone user and the table's defaults have it: shown so from the start, and stored so whether the row is
+// applied as it is or its department is picked (which stores the row), for the first row and the next ones,
+// on both back ends.
 TEST_P(CallSetup, ANewPhoneUserIncludesTheSurchargesFromTheStart)
 {
     TfrmJiXiangPeiZhi w(nullptr, false);
@@ -567,7 +671,7 @@ TEST_P(CallSetup, ANewPhoneUserIncludesTheSurchargesFromTheStart)
         EXPECT_EQ(users->FieldByName("BeAddFee")->DisplayText(), "√");
         Set(users, "PhoneNum", phone);
         Set(users, "UserName", "801");
-        if (i++ % 2 == 0) {
+        if (i++ % 2 == 1) {
             Set(users, "Dept", "前台");
             Click(&w, "sbtnApply");
         } else {
@@ -578,11 +682,61 @@ TEST_P(CallSetup, ANewPhoneUserIncludesTheSurchargesFromTheStart)
         EXPECT_EQ(users->State(), dsBrowse);
     }
     QStringList fees;
-    g_SqlFunc->QueryStrings(
-        Sql("select PhoneNum || ':' || coalesce(BeAddFee, -1) as r from JiXiangPeiZhi order by PhoneNum",
-            "select PhoneNum || ':' || coalesce(BeAddFee::int, -1) as r from JiXiangPeiZhi order by PhoneNum"),
-        "r", fees);
-    EXPECT_EQ(fees, QStringList({"8101:1", "8102:1", "8103:1", "8104:1"}));
+    g_SqlFunc->QueryStrings(Sql("select PhoneNum || ':' || coalesce(BeAddFee, -1) || ':' || "
+                                "coalesce(bContinueDial, -1) as r from JiXiangPeiZhi order by PhoneNum",
+                                "select PhoneNum || ':' || coalesce(BeAddFee::int, -1) || ':' || "
+                                "coalesce(bContinueDial::int, -1) as r from JiXiangPeiZhi order by PhoneNum"),
+                            "r", fees);
+    EXPECT_EQ(fees, QStringList({"8101:1:1", "8102:1:1", "8103:1:1", "8104:1:1"}));
+}
+
+// 部门名称 is picked from the department list, never typed: a key in its cell opens the picker however the clerk
+// came there (Tab out of the name being typed, a click, on the first phone user of an empty table), the
+// letters typed never reach the cell, and F2 opens no editor in it.
+TEST_P(CallSetup, APhoneUsersDepartmentIsPickedWhicheverWayItsCellIsReached)
+{
+    TfrmJiXiangPeiZhi w(nullptr, false);
+    ShowToType(w);
+    int picks = 0;
+    bool confirm = true;
+    w.PickDept = [&](QString &dept) {
+        ++picks;
+        dept = QStringLiteral("客房部");
+        return confirm;
+    };
+    TDataSet *users = vexotest::GridRows(w, "DBGridJxUsers");
+    auto *grid = vexotest::Find<TDBGridEh>(w, "DBGridJxUsers");
+    const auto stored = [] {
+        QStringList rows;
+        g_SqlFunc->QueryStrings("select PhoneNum || '/' || UserName || '/' || coalesce(Dept, '-') as r "
+                                "from JiXiangPeiZhi order by PhoneNum",
+                                "r", rows);
+        return rows;
+    };
+    // The first phone user: Tab out of the name being typed, then a letter.
+    MouseClick(&w, "sbtnNew");
+    TypeKeys("8101\t801\t");
+    EXPECT_EQ(grid->SelectedField()->FieldName().toLower(), "dept");
+    TypeKeys("q");
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(users->State(), dsBrowse);
+    EXPECT_EQ(stored(), QStringList{"8101/801/客房部"});
+    // The next one: a click into the cell, letters, the picker cancelled: nothing typed reaches the cell.
+    MouseClick(&w, "sbtnNew");
+    TypeKeys("8102\t802");
+    ClickCell(grid, users->CurrentRow(), "Dept");
+    confirm = false;
+    TypeKeys("wx");
+    EXPECT_EQ(picks, 3);
+    EXPECT_EQ(users->FieldByName("Dept")->AsString(), "");
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr) << "an editor opened in 部门名称";
+    // Picked at last: the row is stored with it.
+    confirm = true;
+    TypeKeys("k");
+    EXPECT_EQ(users->State(), dsBrowse);
+    EXPECT_EQ(stored(), QStringList({"8101/801/客房部", "8102/802/客房部"}));
+    SaveGrab(&w, Png("phoneuser-dept-picked"));
 }
 
 // 话费含附加 turns over on one click into its tick box and is stored by 应用; a double click turns it over once.

@@ -193,7 +193,7 @@ TEST_P(GridRefusals, EachRefusalStandsAtTheCellItNamesInTheCaptionOfItsColumn)
              SetCell(grid->DataSet(), "XiShu", 0.5);
              MouseClick(&w, "btnSaveClose");
          },
-         "ZZSJ", "时间段优惠的\"终止时间\" 06:00:00 早于起始时间 22:00:00，跨越午夜的时段请分成两行设置。"},
+         "ZZSJ", "\"终止时间\" 06:00:00 早于起始时间 22:00:00，跨越午夜的时段请分成两行设置。"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.what);

@@ -535,12 +535,12 @@ TEST_P(GuiMonth, TheMoneyFootersAreWhatTheRowsShowAddedUp)
 }
 
 // A phone user's calls read one figure in the windows: 8201 of AddOneFigurePhone (four calls of 0.125 and
-// one of 0.33495) totals 0.86 in its call list, in its row of the charge statistics and in its month (the
+// one of 0.33495) totals 0.85 in its call list, in its row of the charge statistics and in its month (the
 // charges and the amount due), where the calls' stored charges added would show 0.83.
 TEST_P(GuiMonth, APhonesCallListChargeStatisticsAndMonthShowOneFigure)
 {
     AddOneFigurePhone();
-    const QString figure = QStringLiteral("0.86");
+    const QString figure = QStringLiteral("0.85");
     {
         TfrmChaXunHuaDan w(nullptr, false);
         auto *field = Child<QComboBox>(&w, "ComboBoxField");
@@ -566,8 +566,8 @@ TEST_P(GuiMonth, APhonesCallListChargeStatisticsAndMonthShowOneFigure)
         ASSERT_TRUE(w.ResultOpen()) << Prompt().errors.size();
         TDataSet *rows = vexotest::GridRows(w, "DBGridEh1");
         ASSERT_EQ(rows->RecordCount(), 1);
-        EXPECT_EQ(rows->FieldByName("sumMoney")->DisplayText(), QStringLiteral("￥0.86"));
-        EXPECT_EQ(Footers(w, "DBGridEh1", {"gjMoney", "bdMoney", "sumMoney"}), QStringList({"0.13", "0.34", figure}));
+        EXPECT_EQ(rows->FieldByName("sumMoney")->DisplayText(), QStringLiteral("￥0.85"));
+        EXPECT_EQ(Footers(w, "DBGridEh1", {"gjMoney", "bdMoney", "sumMoney"}), QStringList({"0.13", "0.33", figure}));
         QScrollBar *across = vexotest::Find<TDBGridEh>(w, "DBGridEh1")->horizontalScrollBar();
         across->setValue(across->maximum()); // the picture shows the charges and their total
         Grab(&w, Png("onefigure-charges"));

@@ -313,7 +313,7 @@ TEST_P(DbPhoneUsers, CoefficientChecks)
         dates->Post();
         FAIL() << "no end time";
     } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("日期段优惠的\"终止时间\" 不能为空。"));
+        EXPECT_EQ(e.Message(), QStringLiteral("\"终止时间\" 不能为空。"));
     }
     dates->Cancel();
 
@@ -341,7 +341,7 @@ TEST_P(DbPhoneUsers, CoefficientChecks)
         bands->Post();
         FAIL() << "empty band stored";
     } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("时间段优惠的\"区号\" 不能为空。"));
+        EXPECT_EQ(e.Message(), QStringLiteral("\"区号\" 不能为空。"));
     }
     bands->Cancel();
 }

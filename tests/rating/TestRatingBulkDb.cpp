@@ -78,6 +78,58 @@ TEST_P(DbRatingBulkStore, StoresTheRowsTheStoreStepStores)
     EXPECT_EQ(AllRows(), expected);
 }
 
+// The bulk road keeps the texts as the store step does: a trunk longer than its column stored cut to it (the
+// row the store step writes) and said once; a called number longer than its column refuses its call to the
+// rejected-records file while the others of the batch are stored.
+TEST_P(DbRatingBulkStore, CutsAndRefusesTheTextsTheStoreStepCutsAndRefuses)
+{
+    InsertTables(FixtureTables());
+    TPBXHuaDan rater;
+    const auto rate = [&rater](std::vector<TqvFetchedHd> &records, std::vector<TRatedHd> &calls,
+                               std::vector<TqvRatedRow> &rows) {
+        for (const TqvFetchedHd &r : records) {
+            rater.Rate(r);
+            calls.push_back(rater.RatedCall());
+            TqvHdView v;
+            v.m_zj = r.m_zj, v.m_bj = r.m_bj, v.m_trkNum = r.m_trkNum;
+            v.m_qssj = TqvHdStamp::FromDateTime(r.m_qssj), v.m_zzsj = TqvHdStamp::FromDateTime(r.m_zzsj);
+            v.SetDuration(r.m_thsc);
+            v.m_callType = &r.m_callType;
+            rows.emplace_back();
+            rater.RateView(v, rows.back());
+        }
+    };
+    std::vector<TqvFetchedHd> records = {Hd("8001", "01062345678", "2024-03-04 10:00:00", 60),
+                                         Hd("8002", "02088889999", "2024-03-04 10:01:00", 60)};
+    records[1].m_trkNum = QStringLiteral("T9005-SIP-TRUNK-GROUP-NORTH-01");
+    std::vector<TRatedHd> calls;
+    std::vector<TqvRatedRow> rows;
+    rate(records, calls, rows);
+    EXPECT_EQ(TqvHuaDanStore().Store(calls), std::vector<bool>(2, true));
+    const QStringList expected = AllRows();
+    ASSERT_EQ(expected.size(), 2);
+    EXPECT_TRUE(expected[1].contains(QStringLiteral("|T9005-SIP-TRUNK-GROU|"))) << expected[1].toStdString();
+    EXPECT_EQ(EventCount(TqvRatingEvent::TextCut), 1);
+    DeleteAll();
+    EXPECT_EQ(TqvHuaDanBulkStore().Store(rows), std::vector<bool>(2, true));
+    EXPECT_EQ(AllRows(), expected);
+    EXPECT_EQ(EventCount(TqvRatingEvent::TextCut), 2);
+
+    // With a called number longer than its column in the batch.
+    DeleteAll();
+    std::vector<TqvFetchedHd> more = {records[1],
+                                      Hd("8001", "010" + QString(98, QLatin1Char('6')), "2024-03-04 10:02:00", 60)};
+    calls.clear();
+    rows.clear();
+    rate(more, calls, rows);
+    EXPECT_EQ(TqvHuaDanBulkStore().Store(rows), std::vector<bool>({true, false}));
+    EXPECT_EQ(AllRows(), QStringList{expected[1]});
+    EXPECT_EQ(EventCount(TqvRatingEvent::TextCut), 3);
+    const QList<TRejectedHd> rejected = ReadRejectedHd();
+    ASSERT_EQ(rejected.size(), 1);
+    EXPECT_EQ(rejected[0].Record.m_bj.size(), 101);
+}
+
 TEST_P(DbRatingBulkStore, MonthlyJobsAreQueuedAfterTheCommit)
 {
     TRatingTables t = FixtureTables();

@@ -7,10 +7,13 @@
 #include "platform/UqvCodePage.h"
 #include "platform/UqvRawPrinter.h"
 #include "platform/db/UADODataSet.h"
+#include "rating/UDHCXOption.h"
+#include "rating/UShownMoney.h"
 #include "rating/UYinYeTing.h"
 
 #include <QFile>
 #include <QThread>
+#include <tuple>
 
 using namespace ratingtest;
 
@@ -202,6 +205,153 @@ TEST_P(DbRatingStore, CallsThatCannotBeStoredAreKeptAndRatedAgain)
     // Nothing is stored twice by a second run.
     EXPECT_EQ(ReRateRejectedHd().Total, 0);
     EXPECT_EQ(Count("gnhd"), 2);
+}
+
+// Only what decides the money refuses a call. Each descriptive text longer than its column is stored cut to it,
+// between characters (the column's last character here one outside the basic plane, kept whole), the call is
+// stored, and the communication window is told once a call, naming the text; a caller or a called number
+// longer than its column refuses its call to the rejected-records file, the others of the batch stored.
+TEST_P(DbRatingStore, ADescriptiveTextIsCutToItsColumnAndOnlyANumberTooLongRefusesTheCall)
+{
+    InsertTables(FixtureTables());
+    TPBXHuaDan rater;
+    ASSERT_TRUE(RateOrReject(rater, Hd("8001", "01062345678", "2024-03-04 10:00:00", 60)));
+    const TRatedHd base = rater.RatedCall(); // gnhd
+    // `limit` characters kept of limit + 10: limit - 1 letters and a character of two UTF-16 units.
+    const auto longText = [](int limit) {
+        return QString(limit - 1, QLatin1Char('x')) + QStringLiteral("𠀀yyyyyyyyyy");
+    };
+    const auto kept = [](int limit) { return QString(limit - 1, QLatin1Char('x')) + QStringLiteral("𠀀"); };
+    struct Case {
+        const char *column;
+        const char *caption;
+        int limit;
+        QString *(*text)(TRatedHd &);
+    };
+    const Case cases[] = {
+        {"Trk", "中继", 20, [](TRatedHd &c) { return &c.m_trkNum; }},
+        {"callPlace", "被叫地点", 100, [](TRatedHd &c) { return &c.AreaName; }},
+        {"UserName", "用户名称", 100, [](TRatedHd &c) { return &c.User.UserName; }},
+        {"Dept", "部门名称", 100, [](TRatedHd &c) { return &c.User.Dept; }},
+        {"AgreeNum", "合同号", 50, [](TRatedHd &c) { return &c.User.AgreeNum; }},
+        {"AccountUser", "帐号用户", 100, [](TRatedHd &c) { return &c.m_zhUser; }},
+        {"coefficient", "收费系数", 20, [](TRatedHd &c) { return &c.m_strFxs; }},
+    };
+    std::vector<TRatedHd> calls;
+    int minute = 0;
+    for (const Case &c : cases) {
+        TRatedHd call = base;
+        call.m_qssj = base.m_qssj.addSecs(60 * ++minute);
+        *c.text(call) = longText(c.limit);
+        calls.push_back(call);
+    }
+    // What decides the money, too long: refused.
+    TRatedHd longCaller = base, longCalled = base;
+    longCaller.m_zj = QString(51, QLatin1Char('8'));
+    longCalled.m_bj = QStringLiteral("010") + QString(98, QLatin1Char('6'));
+    calls.push_back(longCaller);
+    calls.push_back(longCalled);
+
+    std::vector<bool> expected(std::size(cases), true);
+    expected.push_back(false);
+    expected.push_back(false);
+    EXPECT_EQ(TqvHuaDanStore().Store(calls), expected);
+    minute = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        TqvSqlParams p;
+        p.Add("start", base.m_qssj.addSecs(60 * ++minute), ftDateTime);
+        QStringList got;
+        g_SqlFunc->QueryStrings(
+            QStringLiteral("select %1 as v from gnhd where startDateTime = :start").arg(QLatin1String(c.column)), "v",
+            got, p);
+        EXPECT_EQ(got, QStringList{kept(c.limit)});
+    }
+    QStringList notices;
+    for (const auto &[event, text] : events)
+        if (event == TqvRatingEvent::TextCut)
+            notices << text;
+    ASSERT_EQ(notices.size(), static_cast<qsizetype>(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(notices[static_cast<qsizetype>(i)].startsWith(
+            QStringLiteral("话单的%1（%2 个字符，存前 %3 个）过长，已截短保存：主叫 8001，被叫 01062345678，起始 ")
+                .arg(QString::fromUtf8(cases[i].caption))
+                .arg(cases[i].limit + 10)
+                .arg(cases[i].limit)))
+            << notices[static_cast<qsizetype>(i)].toStdString();
+    const QList<TRejectedHd> rejected = ReadRejectedHd();
+    ASSERT_EQ(rejected.size(), 2);
+    for (const TRejectedHd &r : rejected)
+        EXPECT_EQ(r.Stage, "store");
+    EXPECT_TRUE(rejected[0].Reason.contains(QStringLiteral("最多只能有 50 个字符")))
+        << rejected[0].Reason.toStdString();
+    EXPECT_TRUE(rejected[1].Reason.contains(QStringLiteral("最多只能有 100 个字符")))
+        << rejected[1].Reason.toStdString();
+}
+
+// A record whose trunk text is longer than the trunk column (30 characters, the column holds 20) is rated,
+// stored with its trunk cut and billed to its room; one that a run before rejected for it is stored when the
+// rejected records are rated again.
+TEST_P(DbRatingStore, ACallWithAnOverLongTrunkIsStoredBilledAndRatedAgain)
+{
+    InsertTables(FixtureTables());
+    const QString trunk = QStringLiteral("T9005-SIP-TRUNK-GROUP-NORTH-01");
+    ASSERT_EQ(trunk.size(), 30);
+    TqvFetchedHd live = Hd("8001", "01062345678", "2024-03-04 10:00:00", 120); // 0.6
+    live.m_trkNum = trunk;
+    TqvFetchedHd earlier = Hd("8001", "02088889999", "2024-03-04 11:00:00", 60); // 0.3
+    earlier.m_trkNum = trunk;
+    RejectHd(earlier, TRaterKind::Pbx, QStringLiteral("store"),
+             QStringLiteral("追加话单时出错，电话号码:8001,\r\n\"Trk\" 最多只能有 20 个字符，这里有 30 个。"));
+    EXPECT_EQ(TqvHuaDanStore().Store(RateAll({live})), std::vector<bool>({true}));
+    const TReRateResult again = ReRateRejectedHd();
+    EXPECT_EQ(again.Stored, 1);
+    EXPECT_EQ(again.RejectedAgain, 0);
+    EXPECT_TRUE(ReadRejectedHd().isEmpty());
+    QStringList trunks;
+    g_SqlFunc->QueryStrings("select Trk from gnhd order by startDateTime", "Trk", trunks);
+    EXPECT_EQ(trunks, QStringList({trunk.left(20), trunk.left(20)}));
+    EXPECT_EQ(EventCount(TqvRatingEvent::TextCut), 2); // once a call
+    // Billed: the room's phone charges, as the check-out adds them, hold both calls.
+    TDHCXOption room;
+    EXPECT_DOUBLE_EQ(ShownMoney(room.SumRoomPhoneCharges("801", At("2024-03-04 00:00:00"), At("2024-03-04 23:59:59"))),
+                     0.9);
+}
+
+// A charge is rounded once, to the fen, half away from zero on its decimal value, when it is rated: 0.319 a
+// minute with a surcharge of 5 % is 0.33495 and so 0.33 (not 0.3350 and so 0.34), 0.119 with 5 % is 0.12495
+// and so 0.12. The room's three calls then read 0.57 in its call list (the calls as shown, added) and in what
+// its bill adds (the calls as stored), on both back ends; a call list of the same calls added up 0.60 beside
+// a bill of 0.58 when each was shown through four places.
+TEST_P(DbRatingStore, AChargeIsRoundedOnceWhenRatedAndARoomsCallListAddsUpToItsBill)
+{
+    TRatingTables t;
+    t.DaiMa = {Code("A", 60, 60, 0.319, 60, 0.319, 0, 0, 5), Code("B", 60, 60, 0.119, 60, 0.119, 0, 0, 5)};
+    t.GnAreas = {Area("010", QStringLiteral("北京市"), "A"), Area("020", QStringLiteral("广东省广州市"), "B")};
+    t.Users = {User("8101", "801", QStringLiteral("客房部"), "")};
+    InsertTables(t);
+    TPBXHuaDan rater;
+    std::vector<TRatedHd> calls;
+    for (const auto &[called, start, cost] : {std::tuple{"01062345678", "2024-03-04 10:00:00", 0.33},
+                                              std::tuple{"02088889999", "2024-03-04 11:00:00", 0.12},
+                                              std::tuple{"02088880001", "2024-03-04 12:00:00", 0.12}}) {
+        ASSERT_TRUE(RateOrReject(rater, Hd("8101", called, start, 60)));
+        EXPECT_EQ(rater.m_huafei, cost) << called; // exactly the double of the fen
+        calls.push_back(rater.RatedCall());
+    }
+    EXPECT_EQ(TqvHuaDanStore().Store(calls), std::vector<bool>(3, true));
+    std::vector<double> stored;
+    TADOQuery q(dmConnect->ADOConnection.get());
+    q.SQL.SetText("select callMoney from gnhd order by startDateTime");
+    for (q.Open(); !q.Eof(); q.Next())
+        stored.push_back(q.FieldByName("callMoney")->AsFloat());
+    EXPECT_EQ(stored, std::vector<double>({0.33, 0.12, 0.12}));
+    const double list = ShownCallMoneyTotal(" select * from gnhd where UserName = '801' ");
+    TDHCXOption room;
+    const double bill =
+        ShownMoney(room.SumRoomPhoneCharges("801", At("2024-03-04 00:00:00"), At("2024-03-04 23:59:59")));
+    EXPECT_DOUBLE_EQ(list, 0.57);
+    EXPECT_DOUBLE_EQ(bill, 0.57);
 }
 
 TEST_P(DbRatingStore, ACallThatFailsAgainStaysInTheFile)

@@ -1,7 +1,8 @@
 // The rating object's lookups (prefix trees and hashes) give what plain scans of the loaded rows give:
 // areas and prefixes from the last row to the first, tariff codes and phone users from the first. Checked
 // on random tables whose codes overlap a lot (few digits, short codes, repeated codes), on the record road
-// (Rate) and on the bulk road (RateView).
+// (Rate) and on the bulk road (RateView); the cost rounded once to the fen as the decimal rounding does.
+#include "platform/db/UDbFormat.h"
 #include "rating/UqvPrefixIndex.h"
 #include "tests/rating/RatingTestData.h"
 
@@ -147,6 +148,7 @@ struct ScanRater {
             out.cost += cost(out.area.strDaiMa2);
         if (user.jfStyle == 0 && rec.m_thsc < out.area.Delay)
             out.cost = 0;
+        out.cost = dbfmt::RoundTo(out.cost, 2); // the charge, once to the fen on its decimal value
         return out;
     }
 };

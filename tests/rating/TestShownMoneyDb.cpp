@@ -1,10 +1,13 @@
 // A call's charge as shown, worked out in SQL (the sums of the statistics and the settlement) and in C++ (the
-// rows the lists and print-outs show), is the same fen on SQLite and PostgreSQL: for amounts on a half fen, a
-// few units of the last place off it (what a rating's multiplications leave), on the half fen of the
-// currency value (0.33495 is 0.3350 and so 0.34) and for negative, zero and large amounts.
+// rows the lists and print-outs show), is the same fen on SQLite and PostgreSQL, rounded once on its decimal
+// value: for amounts on a half fen, a few units of the last place off it (what a rating's multiplications
+// leave), for amounts that a rounding to four places first would carry over the half fen (0.33495 is 0.33,
+// not 0.3350 and so 0.34) and for negative, zero and large amounts. The quick road of ShownMoney (the double
+// away from a half fen) gives what the decimal rounding gives.
 #include "tests/rating/TestRatingDbFixture.h"
 
 #include "platform/db/UADODataSet.h"
+#include "platform/db/UDbFormat.h"
 #include "rating/UShownMoney.h"
 
 #include <cmath>
@@ -38,20 +41,22 @@ protected:
 
 TEST_P(CallMoneyAsShown, SqlShowsEachCallAsTheListsDo)
 {
-    // The rule itself, worked out by hand: the currency value (four places) to the fen, halves away from zero.
+    // The rule itself, worked out by hand: the decimal value to the fen, once, halves away from zero.
     const struct {
         double money, shown;
     } cases[] = {
         {0.125, 0.13},
         {0.3349, 0.33},
-        {0.33495, 0.34},  // 0.3350 to four places
-        {0.334949, 0.33}, // 0.3349
-        {1.005, 1.01},    // 1.00499999999999989… as a double
+        {0.33495, 0.33}, // not through 0.3350
+        {0.334949, 0.33},
+        {0.335, 0.34},
+        {1.005, 1.01}, // 1.00499999999999989… as a double
         {2.675, 2.68},
         {1.4849999999999994, 1.49}, // 1.485 a few units of the last place low
         {9050.354999999996, 9050.36},
         {0.0049, 0.0},
-        {0.00495, 0.01},
+        {0.00495, 0.0},
+        {0.0050, 0.01},
         {-0.125, -0.13},
         {-1.005, -1.01},
         {0.0, 0.0},
@@ -62,6 +67,7 @@ TEST_P(CallMoneyAsShown, SqlShowsEachCallAsTheListsDo)
     std::vector<double> amounts;
     for (const auto &c : cases) {
         EXPECT_DOUBLE_EQ(ShownCallMoney(c.money), c.shown) << c.money;
+        EXPECT_DOUBLE_EQ(ShownCallMoney(-c.money), -c.shown) << -c.money;
         amounts.push_back(c.money);
     }
     // Around every half fen of 0 .. 2 yuan and of some larger amounts, on it and up to three units of the last
@@ -80,6 +86,8 @@ TEST_P(CallMoneyAsShown, SqlShowsEachCallAsTheListsDo)
     double total = 0;
     int differ = 0;
     for (size_t i = 0; i < amounts.size(); ++i) {
+        EXPECT_EQ(ShownCallMoney(amounts[i]), dbfmt::RoundTo(amounts[i], 2))
+            << QString::number(amounts[i], 'g', 17).toStdString();
         total += ShownCallMoney(amounts[i]);
         if (shown[i] != ShownCallMoney(amounts[i]) && ++differ <= 10)
             ADD_FAILURE() << QString::number(amounts[i], 'g', 17).toStdString() << " SQL " << shown[i] << " C++ "

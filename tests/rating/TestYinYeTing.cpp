@@ -64,13 +64,13 @@ TEST(YinYeTing, ReceiptLines)
                          .contains(QChar(0xFFFD)));
 }
 
-// The charge printed is the call's as the lists show it: its currency value (four places) to the fen.
+// The charge printed is the call's as the lists show it: rounded once to the fen, halves away from zero.
 TEST(YinYeTing, ChargeIsPrintedAsTheListsShowIt)
 {
     const struct {
         double money;
         const char *printed;
-    } cases[] = {{1.5, "1.50"}, {0.125, "0.13"}, {0.33495, "0.34"}, {1.005, "1.01"}};
+    } cases[] = {{1.5, "1.50"}, {0.125, "0.13"}, {0.33495, "0.33"}, {1.005, "1.01"}};
     for (const auto &c : cases) {
         TRatedHd call = HallCall();
         call.m_huafei = c.money;

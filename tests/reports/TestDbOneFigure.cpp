@@ -1,5 +1,5 @@
 // One figure for the same calls, on SQLite and PostgreSQL: the calls of phone 8201 (MonthTestFixture's
-// AddOneFigurePhone: four calls of 0.125 and one of 0.33495, 0.86 as shown and added, 0.83 stored and
+// AddOneFigurePhone: four calls of 0.125 and one of 0.33495, 0.85 as shown and added, 0.83 stored and
 // rounded) read the same money in every window and print-out that sums them: the call list and its
 // print-outs, the charge statistics by phone, group and account and their print-outs, the monthly
 // settlement (query window, management window, a phone's job) and its sheet, and the business hall.

@@ -95,7 +95,7 @@ TEST_P(HallReports, TheReceiptAndItsStubPrintTheCurrentRecordOnly)
     g_SqlFunc->ExecSql("insert into YinYeTingHD (LSH, CZY, PhoneNum, UserName, callNum, callPlace, startDateTime, "
                        "Duration, coefficient, callMoney) values (8, '张三', '8801', '营业厅8801', '88886666', "
                        "'本地', '2024-03-05 09:00:00', '00:00:20', '100%', 0)");
-    // A charge as the lists show it: 0.33495 is 0.3350 as a currency value, so 0.34.
+    // A charge as the lists show it, rounded once: 0.33495 is 0.33.
     TqvSqlParams p;
     p.Add("money", 0.33495, ftFloat);
     g_SqlFunc->ExecSql("insert into YinYeTingHD (LSH, CZY, PhoneNum, UserName, callNum, callPlace, startDateTime, "
@@ -107,7 +107,7 @@ TEST_P(HallReports, TheReceiptAndItsStubPrintTheCurrentRecordOnly)
         const char *money, *start;
     };
     for (const Case &c : {Case{5, "￥3.40", "2024-03-0423:30:00"}, Case{8, "￥0.00", "2024-03-0509:00:00"},
-                          Case{9, "￥0.34", "2024-03-0510:00:00"}}) {
+                          Case{9, "￥0.33", "2024-03-0510:00:00"}}) {
         SCOPED_TRACE(c.lsh);
         TADOQuery q(dmConnect->ADOConnection.get());
         q.SQL.SetText(" select * from YinYeTingHD order by LSH ");
