@@ -7,6 +7,7 @@
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UTeamTotals.h"
 #include "hotel/Udmtolq.h"
+#include "platform/UqvClock.h"
 #include "tests/hotel/StayDbFixture.h"
 
 #include <QThread>
