@@ -14,6 +14,7 @@
 #include "reports/UqvReportExport.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/UqvWindowPlacement.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -283,6 +285,38 @@ TEST_P(DepositWindows, TheAmountTakesOnlyMoneyAndTellsEveryRefusalAtTheAmount)
     EXPECT_TRUE(Prompt().questions.front().startsWith(QStringLiteral("押金金额：-￥120.50")))
         << Prompt().questions.front().toStdString();
     EXPECT_EQ(Int("select count(*) from YaJinJiLu where YaJin = -120.5"), 1);
+}
+
+// Opened from a window of the desk without a place to go, the records window opens centred on the window it
+// came from and whole on the screen; its caption is the individual stay's, leading blank as it stands.
+TEST_P(DepositWindows, TheRecordsWindowOpensWholeAndCentredOnTheWindowItCameFrom)
+{
+    TqvWindowPlacement placement;
+    qApp->installEventFilter(&placement);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("客房管理系统"));
+    main.setGeometry(area.x() + 40, area.y() + 20, area.width() * 3 / 5, area.height() * 3 / 4);
+    auto *desk = new QWidget(&main); // the desk inside the main window
+    desk->setGeometry(10, 10, 200, 120);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QRect frame;
+    QString caption;
+    OnModal(
+        [&](QWidget *m) {
+            frame = m->frameGeometry();
+            caption = m->windowTitle();
+            Grab(*m, QStringLiteral("cashier-deposit-records-placed"));
+            m->close();
+        },
+        &main);
+    ShowFrmYaJinJiLu(desk, stay, nullptr);
+    EXPECT_EQ(caption, QStringLiteral(" 散客押金记录"));
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_LE((frame.center() - main.frameGeometry().center()).manhattanLength(), 2)
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
 }
 
 TEST_P(DepositWindows, StaysAndTeamsThatLeftTheHouseGetNoDeposit)
