@@ -121,6 +121,17 @@ protected:
 
     RecordingPrompt &Prompt() { return *prompts->prompt; }
 
+    // The program started and logged in, its main window sent to the tray (or task bar).
+    void StartAndMinimise()
+    {
+        AnswerLogin(AdminName(), AdminPassword());
+        ASSERT_TRUE(workstation->Start({}));
+        workstation->ShowMainWindow();
+        FrmVexoMain()->AppMinimize();
+        Pump();
+        ASSERT_TRUE(FrmVexoMain()->isMinimized() || !FrmVexoMain()->isVisible());
+    }
+
     std::unique_ptr<vexotest::TempFolders> folders;
     std::unique_ptr<PromptScope> prompts;
     std::unique_ptr<TqvWorkstation> workstation = std::make_unique<TqvWorkstation>();
@@ -244,12 +255,7 @@ TEST_F(GuiStartup, EditionWindowsAndCallRecordThreadsFollowTheEdition)
 
 TEST_F(GuiStartup, SecondStartBringsTheFirstToTheFront)
 {
-    AnswerLogin(AdminName(), AdminPassword());
-    ASSERT_TRUE(workstation->Start({}));
-    workstation->ShowMainWindow();
-    FrmVexoMain()->AppMinimize();
-    Pump();
-    ASSERT_TRUE(FrmVexoMain()->isMinimized() || !FrmVexoMain()->isVisible());
+    ASSERT_NO_FATAL_FAILURE(StartAndMinimise());
 
     // Another start of the same executable finds the running instance and asks it to come forward.
     TqvInstanceGuard second(g_App->InstanceKey(), GetExeFileName());
@@ -326,12 +332,7 @@ TEST(DeviceSecondStartProgram, Start)
 
 TEST_F(DeviceSecondStart, TheSecondProgramSaysWhyItEndsAndTheFirstComesToTheFront)
 {
-    AnswerLogin(AdminName(), AdminPassword());
-    ASSERT_TRUE(workstation->Start({}));
-    workstation->ShowMainWindow();
-    FrmVexoMain()->AppMinimize();
-    Pump();
-    ASSERT_TRUE(FrmVexoMain()->isMinimized() || !FrmVexoMain()->isVisible());
+    ASSERT_NO_FATAL_FAILURE(StartAndMinimise());
 
     QProcess second;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment(); // this start's folders
