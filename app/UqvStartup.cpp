@@ -86,9 +86,9 @@ private:
     std::vector<std::pair<const char *, qint64>> m_steps;
 };
 
-// A start that gives way to the instance already running on this program folder says so on the error
-// output; when that instance could not come forward on this start's display (it runs on another one, or does
-// not answer), a message tells the operator too, since nothing would show otherwise.
+// A start that gives way to the instance already running on this program folder says so, on the error output
+// and to the operator: that its window came to the front, or, when it could not come forward on this start's
+// display (it runs on another one, or does not answer), where it is.
 void ReportGivingWay(bool shownHere)
 {
     const QString folder = QDir::toNativeSeparators(QDir::cleanPath(qvfolders::ProgramFolder()));
@@ -96,12 +96,12 @@ void ReportGivingWay(bool shownHere)
         QCoreApplication::translate("vexo", "本系统已经在运行（程序文件夹：%1），本次启动结束。").arg(folder);
     std::fprintf(stderr, "vexo: %s\n", running.toLocal8Bit().constData());
     std::fflush(stderr);
-    if (shownHere)
-        return;
-    QvTell(running + QStringLiteral("\r\n") +
-               QCoreApplication::translate(
-                   "vexo", "它的窗口不在这个显示器上：请到它所在的显示器上使用它，或者在那里退出系统后再启动。"),
-           TqvMsgIcon::Information, g_App ? g_App->GetProductTitle() : QString());
+    const QString where =
+        shownHere ? QCoreApplication::translate("vexo", "它的窗口已经显示在最前面，请在那里继续使用。")
+                  : QCoreApplication::translate(
+                        "vexo", "它的窗口不在这个显示器上：请到它所在的显示器上使用它，或者在那里退出系统后再启动。");
+    QvTell(running + QStringLiteral("\r\n") + where, TqvMsgIcon::Information,
+           g_App ? g_App->GetProductTitle() : QString());
 }
 
 // "/setconnect" (any case, at any position): the connection settings open before the database. Removed

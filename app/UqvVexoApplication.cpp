@@ -8,6 +8,7 @@
 #include "platform/UqvClock.h"
 #include "platform/UqvRegistry.h"
 #include "ui/Ufrmtraypopupwindow.h"
+#include "ui/UqvWindowPlacement.h"
 #include "ui/Uqvdatetimepicker.h"
 #include "ui/Uqvfonts.h"
 #include "ui/Uqvreinitvclres.h"
@@ -151,6 +152,7 @@ void WireApplicationServices()
 {
     InstallFontSubstitutes();
     InstallDateFieldSectionClicks();
+    InstallWindowPlacement();
     SetLocaleStore(NewRegistryLocaleStore());
     SetSystemLocaleFunc([] { return InterfaceSystemLocale(QLocale::system()); });
     InitInterfaceLanguage();

@@ -10,12 +10,35 @@
 #include "hotel/UStayEdit.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/UYaJinOption.h"
+#include "platform/db/UDataSet.h"
+
+#include <exception>
 
 QString JzStyleNameAt(const TqvStrItems<TJzStyle> &styles, int index)
 {
     if (index < 0 || index >= styles.Count())
         return QString();
     return styles.GetItem(index)->JzStyle;
+}
+
+void TakeTypedColumns(TRoomOption &stay, TDataSet *row)
+{
+    if (!row || !row->Active())
+        return;
+    try {
+        row->UpdateRecord(); // a field still being typed in
+    } catch (const std::exception &) {
+        // A text its field cannot take stays in its control, which reports it when it is left.
+    }
+    TRoomOption typed;
+    typed.LoadFromDataSet(row);
+    stay.jzDanWei = typed.jzDanWei;
+    stay.jzStyle = typed.jzStyle;
+    if (typed.LeaveDate.date() != stay.LeaveDate.date()) // the departure field holds a day only
+        stay.LeaveDate = typed.LeaveDate;
+    const int number = stay.GuestInfo.djlsh;
+    stay.GuestInfo = typed.GuestInfo;
+    stay.GuestInfo.djlsh = number;
 }
 
 TRoomCheck CheckStayRoom(int mode, const QString &roomNum, TFangJianInfo &room, const TTuanDuiInfo &team,

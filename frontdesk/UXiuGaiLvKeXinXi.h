@@ -33,6 +33,13 @@ inline bool IsTeamStayMode(int mode)
 // The style name at the index, empty for a negative or too large index.
 QString JzStyleNameAt(const TqvStrItems<TJzStyle> &styles, int index);
 
+// The dialog keeps the stay beside its row and writes the stay back into the row when a room or a rent style is
+// chosen. What the clerk typed into the row through the data-aware fields before that (the paying
+// organisation, the settlement style, the expected departure, the guest and the remark) is taken into the
+// stay first, so that writing it back keeps what was typed. The stay's own columns (room, prices, rent style,
+// times) stay as the stay holds them.
+void TakeTypedColumns(TRoomOption &stay, TDataSet *row);
+
 enum class TRoomCheck {
     Passed,
     Failed,

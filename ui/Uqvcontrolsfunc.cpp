@@ -1,5 +1,7 @@
 #include "ui/Uqvcontrolsfunc.h"
 
+#include "ui/html/UqvBalloonHintMgr.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QFontMetrics>
@@ -8,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpacerItem>
@@ -15,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QValidator>
 #include <QWidget>
 #include <algorithm>
 
@@ -57,17 +61,18 @@ void AddRichEditLine(QTextEdit *edit, const QString &text, TColor color, int lin
         bar->setValue(bar->maximum());
 }
 
-void FilterMoneyKey(QObject *sender, QChar &key)
+QString MoneyKeyRefusal(QObject *sender, QChar &key)
 {
     const char16_t k = key.unicode();
-    const bool allowed = (k >= u'0' && k <= u'9') || k == u'.' || k == 8 || k == 37 || k == 39 || k == u'-' || k == 13;
+    const bool digit = k >= u'0' && k <= u'9';
+    const bool allowed = digit || k == u'.' || k == 8 || k == u'-' || k == 13;
     if (!allowed) {
         key = QChar(0);
-        return;
+        return QStringLiteral("金额只能输入数字、小数点和负号。");
     }
     auto *edit = qobject_cast<QLineEdit *>(sender);
     if (!edit)
-        return;
+        return QString();
     // A selection (Ctrl+A, a field tabbed into) is replaced by the typed character: the rules look at the
     // text without it, with the caret where it began.
     QString rest = edit->text();
@@ -77,29 +82,57 @@ void FilterMoneyKey(QObject *sender, QChar &key)
         rest.remove(caret, edit->selectedText().size());
     }
     const QString text = rest.trimmed();
-    const bool digit = k >= u'0' && k <= u'9';
     const int point = text.indexOf(QLatin1Char('.'));
     const int minus = text.indexOf(QLatin1Char('-'));
-    if ((k == u'.' && point >= 0) || (k == u'-' && minus >= 0)) {
+    QString refusal;
+    if (k == u'.' && point >= 0)
+        refusal = QStringLiteral("金额只能有一个小数点。");
+    else if (k == u'-' && minus >= 0)
+        refusal = QStringLiteral("金额只能有一个负号。");
+    else if (digit && caret >= rest.length() && point >= 0 && text.length() - point - 1 >= 3)
+        refusal = QStringLiteral("金额最多只能输入 3 位小数。");
+    else if (digit && caret < rest.length() && minus >= 0 && caret <= minus)
+        refusal = QStringLiteral("负号只能在金额的最前面。");
+    if (!refusal.isEmpty()) {
         key = QChar(0);
-        return;
-    }
-    if (digit && caret >= rest.length() && point >= 0 && text.length() - point - 1 >= 3) {
-        key = QChar(0);
-        return;
-    }
-    if (digit && caret < rest.length() && minus >= 0 && caret <= minus) {
-        key = QChar(0);
-        return;
+        return refusal;
     }
     if (k == u'-') {
-        edit->setText(QStringLiteral("-") + rest);
+        // Through the edit's own typing, so that whoever follows what the clerk types (a data-aware edit
+        // writing its field) sees the sign too.
+        edit->deselect();
+        edit->setText(rest);
+        edit->setCursorPosition(0);
+        edit->insert(QStringLiteral("-"));
         edit->setCursorPosition(caret + 1);
         key = QChar(0);
     }
+    return QString();
+}
+
+void FilterMoneyKey(QObject *sender, QChar &key)
+{
+    MoneyKeyRefusal(sender, key);
+}
+
+bool IsMoneyText(const QString &text)
+{
+    static const QRegularExpression money(QStringLiteral("^\\s*-?\\d*\\.?\\d*\\s*$"));
+    return money.match(text).hasMatch();
 }
 
 namespace {
+const QString kNoAmount = QStringLiteral("金额只能输入数字、小数点和负号。");
+
+// What a money edit takes besides typed keys (a paste, a drop): an amount's characters only. Every such text
+// is acceptable as it stands (an empty edit or a lone sign too), so that Enter and leaving the edit still
+// report the edit as finished.
+class TqvMoneyValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override { return IsMoneyText(input) ? Acceptable : Invalid; }
+};
+
 class TqvMoneyKeyFilter : public QObject {
 public:
     using QObject::QObject;
@@ -111,20 +144,39 @@ protected:
             auto *ke = static_cast<QKeyEvent *>(event);
             if (ke->text().size() == 1 && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
                 QChar key = ke->text().at(0);
-                FilterMoneyKey(watched, key);
+                const QString refusal = MoneyKeyRefusal(watched, key);
+                if (!refusal.isEmpty())
+                    Tell(watched, refusal);
                 if (key.isNull())
                     return true;
             }
         }
         return QObject::eventFilter(watched, event);
     }
+
+public:
+    static void Tell(QObject *edit, const QString &text)
+    {
+        if (auto *control = qobject_cast<QWidget *>(edit))
+            g_BalloonHintMgr->ShowControlHint(control, QString(), text);
+    }
 };
 } // namespace
 
 void InstallMoneyKeyFilter(QLineEdit *edit)
 {
-    if (edit)
-        edit->installEventFilter(new TqvMoneyKeyFilter(edit));
+    if (!edit)
+        return;
+    edit->installEventFilter(new TqvMoneyKeyFilter(edit));
+    // An edit with a validator of its own keeps it; the key filter still holds its typing to an amount.
+    if (!edit->validator())
+        edit->setValidator(new TqvMoneyValidator(edit));
+    // A pasted or dropped text that is no amount is not taken; the clerk is told why. (A text the window
+    // sets itself is never refused, and never told: the edit has no focus then, or the text was typed.)
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit] {
+        if (edit->hasFocus())
+            TqvMoneyKeyFilter::Tell(edit, kNoAmount);
+    });
 }
 
 void ShowTopMostNoActivate(QWidget *form)

@@ -19,12 +19,17 @@ class QWidget;
 // The edit so ends with at most limit + 1 lines before the new text.
 void AddRichEditLine(QTextEdit *edit, const QString &text, TColor color, int lineLimit);
 
-// The key filter of money and amount edits: `key` becomes 0 when the typed character is refused; typing
-// '-' puts a minus sign in front of the text (and the key is then refused). Selected text is replaced by
-// the typed character: the rules apply to the text without it, so "-" over a whole selected text starts
-// a new negative amount.
+// The key filter of money and amount edits: digits, one point and a minus sign in front pass, besides
+// backspace and Enter; `key` becomes 0 when the typed character is refused; typing '-' puts a minus sign in
+// front of the text (and the key is then refused). Selected text is replaced by the typed character: the
+// rules apply to the text without it, so "-" over a whole selected text starts a new negative amount.
 void FilterMoneyKey(QObject *sender, QChar &key);
-// Applies FilterMoneyKey to every character typed into the edit.
+// The same, with why a refused character was refused (empty when it passed, or was the minus put in front).
+QString MoneyKeyRefusal(QObject *sender, QChar &key);
+// Whether the text can stand in a money edit: blanks around an optional minus sign, digits and one point.
+bool IsMoneyText(const QString &text);
+// Makes the edit a money edit: FilterMoneyKey on every character typed, and a text put in by other means
+// (pasted, dropped) that is no amount is not taken. A refusal is told in a balloon at the edit.
 void InstallMoneyKeyFilter(QLineEdit *edit);
 
 // Shows the window on top of the other top-most windows without activating it.

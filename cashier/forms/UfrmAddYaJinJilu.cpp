@@ -145,12 +145,17 @@ void TfrmAddYaJinJilu::btnOkClick()
         const TYaJinStyle *style = m_styles.GetItem(ComboYaJinPayStyle->currentIndex());
         if (!style)
             throw Exception(QStringLiteral("请选择押金方式。"));
-        if (style->YaJinOpMode == 0 && amount.Value < 0)
-            throw Exception(QStringLiteral("押金方式：\"%1\" 必须输入正数,如果押金方式设置有误，请和管理人员联系.")
-                                .arg(style->PayStyle));
-        if (style->YaJinOpMode == 1 && amount.Value > 0)
-            throw Exception(QStringLiteral("押金方式：\"%1\" 必须输入负数,如果押金方式设置有误，请和管理人员联系.")
-                                .arg(style->PayStyle));
+        // The sign the style asks for is told at the amount, before the question.
+        if (style->YaJinOpMode == 0 && amount.Value < 0) {
+            Refuse(QStringLiteral("押金方式：\"%1\" 必须输入正数,如果押金方式设置有误，请和管理人员联系.")
+                       .arg(style->PayStyle));
+            return;
+        }
+        if (style->YaJinOpMode == 1 && amount.Value > 0) {
+            Refuse(QStringLiteral("押金方式：\"%1\" 必须输入负数,如果押金方式设置有误，请和管理人员联系.")
+                       .arg(style->PayStyle));
+            return;
+        }
         const QString question =
             QStringLiteral("押金金额：%1\r\n\r\n").arg(dbfmt::FormatFloat(kMoneyPicture, amount.Value)) +
             QStringLiteral("押金方式：\"%1\"\r\n\r\n").arg(ComboYaJinPayStyle->currentText()) +

@@ -174,12 +174,12 @@ void ShowFrmYaJinJiLu(QWidget *owner, const TRoomOption &stay, const QRect *plac
         form = std::make_unique<TfrmYaJinJiLu>(owner, stay);
         frmYaJinJiLu = form.get();
         form->adjustSize();
+        // Placed at the point when one is given; otherwise it opens centred on the window it was opened
+        // from, as every window does (InstallWindowPlacement).
         if (place) {
             QPoint at = place->topLeft();
             FitFormToWorkArea(form.get(), at);
             form->move(at);
-        } else if (QWidget *main = owner ? owner->window() : nullptr) {
-            form->move(main->geometry().center() - form->rect().center());
         }
     }
     form->exec();

@@ -618,8 +618,8 @@ void TfrmLvKeXinXi::StayStateChange()
     TADOQuery *stays = Stays();
     if (stays->State() != dsBrowse) {
         if (!stays->Active()) {
-            m_sanKeCount->setText(QString());
-            m_fenLeiCount->setText(QString());
+            for (QLabel *count : {m_sanKeCount, m_fenLeiCount, m_teamAll, m_teamInHouse, m_teamCheckedOut})
+                count->clear();
         }
         return;
     }
@@ -628,13 +628,17 @@ void TfrmLvKeXinXi::StayStateChange()
     m_fenLeiCount->setText(QString::number(rows));
     RoomOption.LoadFromDataSet(stays);
     int teamId = RoomOption.Tuandui_id;
-    if (OnTeamPage() && !IsDataSetEmpty(Teams()))
-        teamId = Teams()->FieldByName(QStringLiteral("Tuandui_id"))->AsInteger();
+    if (OnTeamPage()) // the team of the list's current row; none once the last team left the house
+        teamId = IsDataSetEmpty(Teams()) ? 0 : Teams()->FieldByName(QStringLiteral("Tuandui_id"))->AsInteger();
     if (teamId >= 1) {
         const auto c = TRegistrationDesk::TeamRoomCounts(teamId, rows);
         m_teamAll->setText(QString::number(c.all));
         m_teamInHouse->setText(QString::number(c.inHouse));
         m_teamCheckedOut->setText(QString::number(c.checkedOut));
+    } else if (OnTeamPage()) {
+        m_teamAll->clear();
+        m_teamInHouse->clear();
+        m_teamCheckedOut->clear();
     }
 }
 

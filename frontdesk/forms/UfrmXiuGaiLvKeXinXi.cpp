@@ -200,6 +200,10 @@ void TfrmXiuGaiLvKeXinXi::BindFields()
         else if (auto *m = qobject_cast<TDBMemo *>(w))
             bind(m, b.Column);
     }
+    // The prices are money edits.
+    for (QLineEdit *price : {static_cast<QLineEdit *>(DBEditFangJia), static_cast<QLineEdit *>(ui->DBEditsdPrice),
+                             static_cast<QLineEdit *>(ui->DBEditPricePerHour)})
+        InstallMoneyKeyFilter(price);
     DBComboBoxRoomNum->SetStyle(csDropDown);
     DBComboBoxGuestKind->SetStyle(csDropDownList);
     DBComboBoxJzStyle->SetStyle(csDropDownList);
@@ -388,6 +392,7 @@ void TfrmXiuGaiLvKeXinXi::DBComboBoxRoomNumChange(QObject *sender)
 {
     if (!IsNewStayMode(m_mode))
         return;
+    TakeTypedColumns(m_stay, m_stays);
     m_stay.RoomNum = DBComboBoxRoomNum->currentText().trimmed();
     if (CheckRoom(m_stay.RoomNum) != TRoomCheck::Passed)
         return;
@@ -431,6 +436,7 @@ void TfrmXiuGaiLvKeXinXi::ComboBoxRentStyleChange()
         SetComboIndexSilently(ComboBoxRentStyle, m_stay.RentStyle);
         return;
     }
+    TakeTypedColumns(m_stay, m_stays);
     if (ComboBoxRentStyle->currentIndex() < 0)
         SetComboIndexSilently(ComboBoxRentStyle, 0);
     m_stay.RentStyle = ComboBoxRentStyle->currentIndex();

@@ -23,13 +23,18 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
 
 using namespace apptest;
 
@@ -115,6 +120,17 @@ protected:
     }
 
     RecordingPrompt &Prompt() { return *prompts->prompt; }
+
+    // The program started and logged in, its main window sent to the tray (or task bar).
+    void StartAndMinimise()
+    {
+        AnswerLogin(AdminName(), AdminPassword());
+        ASSERT_TRUE(workstation->Start({}));
+        workstation->ShowMainWindow();
+        FrmVexoMain()->AppMinimize();
+        Pump();
+        ASSERT_TRUE(FrmVexoMain()->isMinimized() || !FrmVexoMain()->isVisible());
+    }
 
     std::unique_ptr<vexotest::TempFolders> folders;
     std::unique_ptr<PromptScope> prompts;
@@ -239,12 +255,7 @@ TEST_F(GuiStartup, EditionWindowsAndCallRecordThreadsFollowTheEdition)
 
 TEST_F(GuiStartup, SecondStartBringsTheFirstToTheFront)
 {
-    AnswerLogin(AdminName(), AdminPassword());
-    ASSERT_TRUE(workstation->Start({}));
-    workstation->ShowMainWindow();
-    FrmVexoMain()->AppMinimize();
-    Pump();
-    ASSERT_TRUE(FrmVexoMain()->isMinimized() || !FrmVexoMain()->isVisible());
+    ASSERT_NO_FATAL_FAILURE(StartAndMinimise());
 
     // Another start of the same executable finds the running instance and asks it to come forward.
     TqvInstanceGuard second(g_App->InstanceKey(), GetExeFileName());
@@ -286,6 +297,72 @@ TEST_F(GuiStartup, ASecondStartGivesWayOnlyOnTheSameFolderAndSaysSo)
         << Prompt().told[0].toStdString();
     EXPECT_TRUE(Prompt().told[0].contains(QStringLiteral("显示器")));
     EXPECT_EQ(FrmVexoMain(), nullptr);
+}
+
+// A second program started on the same folder while the first runs: the first comes to the front, and the
+// second tells the operator in a message box why it ends (a start that ends without a word looks like a start
+// that failed). The second is this test program run again, started as the operator starts the program.
+namespace {
+class DeviceSecondStart : public GuiStartup {};
+} // namespace
+
+// The second program of DeviceSecondStart; skipped unless started by it. It answers the message box it shows
+// with a click on its button, and prints the box's caption and text.
+TEST(DeviceSecondStartProgram, Start)
+{
+    if (qEnvironmentVariableIsEmpty("VEXO_SECOND_START"))
+        GTEST_SKIP() << "only run as the second program of DeviceSecondStart";
+    InstallSubsystemLinks();
+    QString shown;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->buttons().isEmpty())
+            return;
+        shown = box->windowTitle() + QLatin1Char('|') + box->text();
+        QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+    });
+    answer.start(50);
+    TqvWorkstation second;
+    EXPECT_FALSE(second.Start({}));
+    EXPECT_EQ(FrmVexoMain(), nullptr);
+    std::printf("shown: %s\n", shown.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+TEST_F(DeviceSecondStart, TheSecondProgramSaysWhyItEndsAndTheFirstComesToTheFront)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAndMinimise());
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment(); // this start's folders
+    env.insert(QStringLiteral("VEXO_SECOND_START"), QStringLiteral("1"));
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::SeparateChannels);
+    QEventLoop loop; // this program answers the second one's request meanwhile
+    QObject::connect(&second, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&second, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(90000, &loop, &QEventLoop::quit);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=DeviceSecondStartProgram.Start")});
+    loop.exec();
+    if (second.state() != QProcess::NotRunning) {
+        second.kill();
+        second.waitForFinished();
+        FAIL() << "the second program did not end";
+    }
+    const QString out = QString::fromUtf8(second.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(second.readAllStandardError());
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << out.toStdString() << err.toStdString();
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(qvfolders::ProgramFolder()));
+    EXPECT_TRUE(out.contains(QStringLiteral("|本系统已经在运行（程序文件夹：%1），本次启动结束。").arg(folder)))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("它的窗口已经显示在最前面"))) << out.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("本系统已经在运行"))) << err.toStdString();
+    Pump();
+    EXPECT_TRUE(FrmVexoMain()->isVisible());
+    EXPECT_FALSE(FrmVexoMain()->isMinimized());
 }
 
 TEST_F(GuiStartup, ShutdownFreesEverythingAndAllowsANewStart)

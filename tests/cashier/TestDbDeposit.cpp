@@ -14,13 +14,17 @@
 #include "reports/UqvReportExport.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/UqvWindowPlacement.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -188,15 +192,19 @@ TEST_P(DepositWindows, BadAmountsAndSignsAreRefusedWithTheInputKeptAndNothingSto
         {"-50", "现金", "押金方式：\"现金\" 必须输入正数,如果押金方式设置有误，请和管理人员联系."},
         {"50", "退押金", "押金方式：\"退押金\" 必须输入负数,如果押金方式设置有误，请和管理人员联系."},
     };
+    // The sign the style asks for is told at the amount, and nothing is asked.
+    dialog.show();
     for (const Sign &s : signs) {
         Prompt().errors.clear();
+        Prompt().questions.clear();
         vexotest::Find<QLineEdit>(dialog, "EditYaJin")->setText(QString::fromUtf8(s.amount));
         vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle")
             ->setCurrentIndex(
                 vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle")->findText(QString::fromUtf8(s.style)));
         vexotest::Find<QPushButton>(dialog, "btnOk")->click();
-        ASSERT_EQ(Prompt().errors.size(), 1u);
-        EXPECT_EQ(Prompt().errors.front(), QString::fromUtf8(s.error));
+        EXPECT_TRUE(vexotest::BalloonAt(vexotest::Find<QLineEdit>(dialog, "EditYaJin"), QString::fromUtf8(s.error)));
+        EXPECT_TRUE(Prompt().errors.empty());
+        EXPECT_TRUE(Prompt().questions.empty());
         EXPECT_EQ(vexotest::Find<QLineEdit>(dialog, "EditYaJin")->text(), QString::fromUtf8(s.amount));
     }
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
@@ -212,6 +220,103 @@ TEST_P(DepositWindows, BadAmountsAndSignsAreRefusedWithTheInputKeptAndNothingSto
     ASSERT_EQ(Prompt().errors.size(), 1u);
     EXPECT_EQ(Prompt().errors.front(), QStringLiteral("请选择押金方式。"));
     EXPECT_EQ(Deposits(), 0);
+}
+
+// The amount takes an amount's characters only, typed or pasted, and says why at the field when it refuses
+// one; a refund style with a positive amount is refused at the amount before anything is asked, and the
+// minus typed then makes it a refund that is stored.
+TEST_P(DepositWindows, TheAmountTakesOnlyMoneyAndTellsEveryRefusalAtTheAmount)
+{
+    TYaJinOption record;
+    record.AssignStay(stay);
+    TfrmAddYaJinJilu dialog(nullptr, record, stay);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto *amount = vexotest::Find<QLineEdit>(dialog, "EditYaJin");
+    amount->setFocus();
+    const QString noAmount = QStringLiteral("金额只能输入数字、小数点和负号。");
+
+    QTest::keyClicks(amount, QStringLiteral("5a;'0"));
+    EXPECT_EQ(amount->text(), QStringLiteral("50"));
+    EXPECT_TRUE(vexotest::BalloonAt(amount, noAmount));
+    EXPECT_TRUE(vexotest::Find<QLabel>(dialog, "lblYaJin")->text().endsWith(QStringLiteral("50.00")))
+        << vexotest::Find<QLabel>(dialog, "lblYaJin")->text().toStdString();
+    SaveGrabWithBalloon(dialog, QStringLiteral("cashier-deposit-entry-refused-key"));
+
+    // Pasted over the whole amount: a text that is no amount leaves the amount as it was; an amount is taken.
+    struct Paste {
+        const char *clipboard, *amount;
+        bool refused;
+    };
+    const Paste pastes[] = {
+        {"5a;'0", "50", true}, {"12 元", "50", true}, {"-1-2", "50", true}, {"120.5", "120.5", false}};
+    for (const Paste &p : pastes) {
+        ClearBalloon();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(p.clipboard));
+        QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(amount, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(amount->text(), QString::fromUtf8(p.amount)) << p.clipboard;
+        if (p.refused)
+            EXPECT_TRUE(vexotest::BalloonAt(amount, noAmount)) << p.clipboard;
+        else
+            EXPECT_TRUE(Balloon().isEmpty()) << p.clipboard;
+    }
+
+    // 退押金 is a subtracting style: a positive amount is refused at the amount when Enter confirms.
+    auto *style = vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle");
+    style->setFocus();
+    QTest::keyClick(style, Qt::Key_End);
+    ASSERT_EQ(style->currentText(), QStringLiteral("退押金"));
+    amount->setFocus();
+    QTest::keyClick(amount, Qt::Key_Return);
+    EXPECT_TRUE(vexotest::BalloonAt(
+        amount, QStringLiteral("押金方式：\"退押金\" 必须输入负数,如果押金方式设置有误，请和管理人员联系.")));
+    EXPECT_TRUE(Prompt().questions.empty());
+    EXPECT_TRUE(Prompt().errors.empty());
+    EXPECT_EQ(Deposits(), 0);
+    SaveGrabWithBalloon(dialog, QStringLiteral("cashier-deposit-entry-refund-sign"));
+
+    // The minus typed anywhere goes in front; Enter then asks and stores the refund.
+    QTest::keyClick(amount, Qt::Key_End);
+    QTest::keyClick(amount, Qt::Key_Minus);
+    EXPECT_EQ(amount->text(), QStringLiteral("-120.5"));
+    QTest::keyClick(amount, Qt::Key_Return);
+    ASSERT_EQ(Prompt().questions.size(), 1u);
+    EXPECT_TRUE(Prompt().questions.front().startsWith(QStringLiteral("押金金额：-￥120.50")))
+        << Prompt().questions.front().toStdString();
+    EXPECT_EQ(Int("select count(*) from YaJinJiLu where YaJin = -120.5"), 1);
+}
+
+// Opened from a window of the desk without a place to go, the records window opens centred on the window it
+// came from and whole on the screen; its caption is the individual stay's, leading blank as it stands.
+TEST_P(DepositWindows, TheRecordsWindowOpensWholeAndCentredOnTheWindowItCameFrom)
+{
+    TqvWindowPlacement placement;
+    qApp->installEventFilter(&placement);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("客房管理系统"));
+    main.setGeometry(area.x() + 40, area.y() + 20, area.width() * 3 / 5, area.height() * 3 / 4);
+    auto *desk = new QWidget(&main); // the desk inside the main window
+    desk->setGeometry(10, 10, 200, 120);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QRect frame;
+    QString caption;
+    OnModal(
+        [&](QWidget *m) {
+            frame = m->frameGeometry();
+            caption = m->windowTitle();
+            Grab(*m, QStringLiteral("cashier-deposit-records-placed"));
+            m->close();
+        },
+        &main);
+    ShowFrmYaJinJiLu(desk, stay, nullptr);
+    EXPECT_EQ(caption, QStringLiteral(" 散客押金记录"));
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    EXPECT_LE((frame.center() - main.frameGeometry().center()).manhattanLength(), 2)
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
 }
 
 TEST_P(DepositWindows, StaysAndTeamsThatLeftTheHouseGetNoDeposit)

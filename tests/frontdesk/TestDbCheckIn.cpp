@@ -4,6 +4,7 @@
 #include "tests/frontdesk/CheckInDbFixture.h"
 #include "tests/support/WindowControls.h"
 
+#include "frontdesk/forms/UDBCtrlGrid.h"
 #include "frontdesk/forms/UFrontDeskOpeners.h"
 #include "frontdesk/forms/UfrmFanTai.h"
 #include "frontdesk/forms/UfrmHistoryGuest.h"
@@ -158,6 +159,53 @@ TEST_P(CheckIn, TeamRoomChosenInThePicker)
     EXPECT_EQ(stay.JDDX, QStringLiteral("华东旅游团"));
     EXPECT_EQ(stay.jzDanWei, QStringLiteral("团队"));
     EXPECT_EQ(StateOf("204"), 2);
+}
+
+// What the clerk typed before clicking a room in the picker stays: the paying organisation, the settlement
+// style and the departure; the room brings only its own number and price.
+TEST_P(CheckIn, WhatWasTypedStaysWhenARoomIsClickedInThePicker)
+{
+    OpenStays();
+    const QString payer = QStringLiteral("杭州海天贸易有限公司");
+    QDate leave;
+    bool clicked = false;
+    WhenShown([&] {
+        TfrmXiuGaiLvKeXinXi *d = Dialog();
+        ASSERT_NE(d, nullptr);
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        auto *payerBox = vexotest::Find<TDBComboBox>(d, "DBComboBoxJzDanWei");
+        payerBox->setFocus();
+        vexotest::TypeKeys(payer);
+        auto *styleBox = vexotest::Find<TDBComboBox>(d, "DBComboBoxJzStyle");
+        styleBox->setFocus();
+        QTest::keyClick(styleBox, Qt::Key_End);
+        ASSERT_EQ(styleBox->currentText(), QStringLiteral("挂帐"));
+        auto *leaveBox = vexotest::Find<QDateEdit>(d, "DBDateTimeLeaveDate");
+        leave = leaveBox->date().addDays(3);
+        leaveBox->setDate(leave);
+        // A click on the tile of room 108.
+        TDBCtrlGrid *tiles = vexotest::Find<TDBCtrlGrid>(frmSelNewRoom(), "DBCtrlGridFangTai");
+        ASSERT_TRUE(tiles->DataSet()->Locate(QStringLiteral("RoomNum"), QStringLiteral("108")));
+        QApplication::processEvents();
+        QTest::mouseClick(tiles, Qt::LeftButton, Qt::NoModifier, tiles->PanelRect(tiles->PanelIndex()).center());
+        QApplication::processEvents();
+        EXPECT_EQ(vexotest::Find<TDBComboBox>(d, "DBComboBoxRoomNum")->currentText(), QStringLiteral("108"));
+        EXPECT_DOUBLE_EQ(Field("FangJia")->AsFloat(), 180.0);
+        EXPECT_EQ(payerBox->currentText(), payer);
+        EXPECT_EQ(styleBox->currentText(), QStringLiteral("挂帐"));
+        EXPECT_EQ(leaveBox->date(), leave);
+        SnapshotWindow(d, QStringLiteral("checkin_room_clicked_after_typing"));
+        clicked = true;
+        vexotest::Find<QPushButton>(d, "btnOk")->click();
+    });
+    EXPECT_TRUE(EditGuestRegistration(nullptr, xmNewSanKe));
+    ASSERT_TRUE(clicked);
+    TRoomOption stay;
+    ASSERT_TRUE(stay.LoadByRoomNum(QStringLiteral("108"), QStringLiteral("RuZhuDengJi")));
+    EXPECT_EQ(stay.jzDanWei, payer);
+    EXPECT_EQ(stay.jzStyle, QStringLiteral("挂帐"));
+    EXPECT_EQ(stay.LeaveDate.date(), leave);
 }
 
 // Each case: what the clerk does in the dialog of a new individual room, then presses 确认; the dialog

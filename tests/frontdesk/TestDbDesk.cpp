@@ -11,6 +11,7 @@
 #include "frontdesk/forms/UfrmAddJddx.h"
 #include "frontdesk/forms/UfrmLvKeXinXi.h"
 #include "frontdesk/forms/UfrmTurnToTuanDui.h"
+#include "hotel/UTuanDuiInfo.h"
 #include "hotel/forms/UHotelWindowLinks.h"
 #include "platform/db/UADODataSet.h"
 #include "tests/frontdesk/ContextMenuProbe.h"
@@ -368,6 +369,51 @@ TEST_P(DeskDb, TeamRoomTurnsIntoAnIndividualRoom)
     EXPECT_EQ(Int("select Tuandui_id from RuZhuDengJi where djlsh = 4"), 0);
     EXPECT_EQ(StayRooms(), QStringList{QStringLiteral("103")});
     EXPECT_EQ(Label(desk, "TeamInHouseRooms"), QStringLiteral("1"));
+}
+
+// The team page's status line shows the rooms of the team as they are after a check-out from the desk: after
+// one room left, the counts of the team; after the whole team left, none (the team is no longer in house).
+TEST_P(DeskDb, TheTeamStatusLineShowsTheTeamAfterItsCheckOut)
+{
+    SeedHotel();
+    TfrmLvKeXinXi *desk = OpenDesk();
+    ASSERT_NE(desk, nullptr);
+    ShowPage(desk, "TabSheetTuanDui");
+    const auto counts = [&] {
+        return QStringList{Label(desk, "TeamAllRooms"), Label(desk, "TeamInHouseRooms"),
+                           Label(desk, "TeamCheckedOutRooms")};
+    };
+    EXPECT_EQ(counts(), (QStringList{"2", "2", "0"}));
+    // The check-out window, opened from the desk, checks the rooms out and sends the desk its message when
+    // it closes.
+    QStringList leaving;
+    HotelWindowLinks().ShowFrmJieZhangForTeam = [&](QWidget *owner, const TTuanDuiInfo &team) {
+        for (const QString &room : leaving) {
+            TqvSqlParams p;
+            p.Add("RoomNum", room, ftString);
+            const int djlsh = Int("select djlsh from RuZhuDengJi where RoomNum = :RoomNum", p);
+            InsertStay({.djlsh = djlsh, .room = room, .teamId = team.Tuandui_id, .jddx = team.JDDX},
+                       QStringLiteral("LvKeJieZhangJiLu"));
+            Exec("delete from RuZhuDengJi where RoomNum = :RoomNum", p);
+            Exec("update FangJianSheZhi set RoomState = 0 where RoomNum = :RoomNum", p);
+        }
+        if (CountTeamInHouseRooms(team.Tuandui_id) == 0)
+            Exec(QStringLiteral("delete from TuanDuiHuiYiDengJi where Tuandui_id = %1").arg(team.Tuandui_id));
+        QCoreApplication::postEvent(owner, new TqvMessageEvent(WM_QV_REFRESHDENGJI));
+    };
+    const struct {
+        QStringList rooms;
+        QStringList counts;
+    } steps[] = {{{"103"}, {"2", "1", "1"}}, {{"203"}, {"", "", ""}}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.rooms.join(' ').toStdString());
+        leaving = step.rooms;
+        vexotest::Click(desk, "tbnLvKeJieZhang");
+        vexotest::PumpEvents();
+        EXPECT_EQ(counts(), step.counts);
+    }
+    EXPECT_EQ(Teams()->RecordCount(), 0);
+    GrabWindow(desk, "desk-team-all-left", TGrabFirst::Resize);
 }
 
 // The team page's "接待对象" opens the reception-object dialog, and the individual page's "转入团队" the move

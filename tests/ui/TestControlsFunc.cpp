@@ -1,9 +1,12 @@
 #include "platform/Exception.h"
+#include "tests/support/WindowControls.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/UDBCtrls.h"
 #include "ui/Uimageview.h"
 #include "ui/Uqvcontrolsfunc.h"
+#include "ui/html/UqvBalloonHintMgr.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QGuiApplication>
@@ -54,12 +57,14 @@ TEST(GuiControlsFunc, MoneyFilterAllowsThreeDecimalsAndMovesTheMinusToTheFront)
 TEST(GuiControlsFunc, MoneyFilterRefusesOtherCharacters)
 {
     QLineEdit edit;
-    for (QChar c : {QChar(u'a'), QChar(u'+'), QChar(u' '), QChar(u','), QChar(u'元')}) {
+    // No amount holds a per cent sign or a quote: they are refused like every other character.
+    for (QChar c :
+         {QChar(u'a'), QChar(u'+'), QChar(u' '), QChar(u','), QChar(u'元'), QChar(37), QChar(39), QChar(u';')}) {
         QChar key = c;
         FilterMoneyKey(&edit, key);
         EXPECT_TRUE(key.isNull()) << int(c.unicode());
     }
-    for (QChar c : {QChar(u'0'), QChar(8), QChar(13), QChar(37), QChar(39)}) {
+    for (QChar c : {QChar(u'0'), QChar(8), QChar(13)}) {
         QChar key = c;
         FilterMoneyKey(&edit, key);
         EXPECT_EQ(key, c);
@@ -78,6 +83,96 @@ TEST(GuiControlsFunc, MoneyFilterOnTypedKeys)
     edit.show();
     QTest::keyClicks(&edit, QStringLiteral("1a2.x345-6"));
     EXPECT_EQ(edit.text(), QStringLiteral("-12.345"));
+}
+
+// Every refused key says why, in the balloon at the edit; a key that passes, or the minus put in front, says
+// nothing.
+TEST(GuiControlsFunc, MoneyFilterTellsWhyAKeyIsRefused)
+{
+    const struct {
+        const char *text;
+        int caret;
+        char16_t key;
+        const char *want, *refusal;
+    } cases[] = {
+        {"5", 1, u'\'', "5", "金额只能输入数字、小数点和负号。"},
+        {"5", 1, u'%', "5", "金额只能输入数字、小数点和负号。"},
+        {"5", 1, u'a', "5", "金额只能输入数字、小数点和负号。"},
+        {"5.2", 3, u'.', "5.2", "金额只能有一个小数点。"},
+        {"-5", 2, u'-', "-5", "金额只能有一个负号。"},
+        {"5.125", 5, u'7', "5.125", "金额最多只能输入 3 位小数。"},
+        {"-5", 0, u'7', "-5", "负号只能在金额的最前面。"},
+        {"5.12", 4, u'7', "5.127", ""},
+        {"12", 1, u'-', "-12", ""},
+    };
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    InstallMoneyKeyFilter(edit);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    edit->setFocus();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " + " + QString(QChar(c.key)).toStdString());
+        edit->setText(QString::fromLatin1(c.text));
+        edit->setCursorPosition(c.caret);
+        g_BalloonHintMgr->Balloon().HideHint();
+        g_BalloonHintMgr->Balloon().Description.clear();
+        QTest::keyClicks(edit, QString(QChar(c.key)));
+        EXPECT_EQ(edit->text().toStdString(), c.want);
+        if (*c.refusal) {
+            EXPECT_TRUE(vexotest::BalloonAt(edit, QString::fromUtf8(c.refusal)));
+        } else {
+            EXPECT_FALSE(g_BalloonHintMgr->Balloon().isVisible());
+        }
+    }
+}
+
+// Text put in otherwise than by typing keys: a paste or a drop that is no amount is not taken, and is told;
+// a text the window sets itself is its own business.
+TEST(GuiControlsFunc, MoneyEditTakesOnlyAnAmountPastedAndSaysWhy)
+{
+    for (const char *text : {"", "-", ".", "12", "-12.50", " 12 ", "0.125"})
+        EXPECT_TRUE(IsMoneyText(QString::fromLatin1(text))) << text;
+    for (const char *text : {"5'0", "1,000", "12-", "1.2.3", "--1", "+5", "1e3", "12%"})
+        EXPECT_FALSE(IsMoneyText(QString::fromLatin1(text))) << text;
+
+    QWidget window;
+    auto *edit = new QLineEdit(QStringLiteral("30"), &window);
+    InstallMoneyKeyFilter(edit);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    edit->setFocus();
+    QStringList edited;
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [&](const QString &t) { edited << t; });
+    const struct {
+        const char *clipboard, *want;
+        bool told;
+    } pastes[] = {{"5a;'0", "30", true}, {"1,000", "30", true}, {"88.5", "88.5", false}, {"-7", "-7", false}};
+    for (const auto &p : pastes) {
+        SCOPED_TRACE(p.clipboard);
+        g_BalloonHintMgr->Balloon().HideHint();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(p.clipboard));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text().toStdString(), p.want);
+        if (p.told)
+            EXPECT_TRUE(vexotest::BalloonAt(edit, QStringLiteral("金额只能输入数字、小数点和负号。")));
+        else
+            EXPECT_FALSE(g_BalloonHintMgr->Balloon().isVisible());
+    }
+    // Whoever follows the clerk's typing saw only amounts, the minus typed in front as well.
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("9-"));
+    EXPECT_EQ(edit->text(), QStringLiteral("-9"));
+    EXPECT_EQ(edited, (QStringList{"88.5", "-7", "9", "-9"})) << edited.join(' ').toStdString();
+    for (const QString &t : edited)
+        EXPECT_TRUE(IsMoneyText(t)) << t.toStdString();
+    // A text the window sets is kept and says nothing.
+    g_BalloonHintMgr->Balloon().HideHint();
+    edit->clearFocus();
+    edit->setText(QStringLiteral("abc"));
+    EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+    EXPECT_FALSE(g_BalloonHintMgr->Balloon().isVisible());
 }
 
 // What the clerk sees selected is typed over, through real keys: Ctrl+A (or the whole text a field tabbed

@@ -8,15 +8,18 @@
 #include "platform/db/UADODataSet.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
+#include "ui/UqvWindowPlacement.h"
 #include "warehouse/forms/UfrmVenderSetup.h"
 #include "warehouse/forms/UfrmWareHouseSet.h"
 #include "warehouse/forms/UfrmWareSetup.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTest>
 #include <functional>
@@ -407,6 +410,32 @@ TEST_P(WareSetupWindows, WarehousesAreAddedRenamedAndDeletedAndPickedByADoubleCl
     EXPECT_EQ(chosen.HouseName, QStringLiteral("二号库"));
     OnModal([&](QWidget *m) { Command(m, "tbnClose"); });
     EXPECT_FALSE(SelectWareHouse(nullptr, chosen, QPoint(20, 20)));
+}
+
+// The picker opens below the warehouse box of the goods-in bill. A box so low that the picker only just fits
+// below it by the picker's own height does not push its frame off the screen: it opens whole.
+TEST_P(WareSetupWindows, ThePickerBelowABoxAtTheFootOfTheScreenOpensWhole)
+{
+    TqvWindowPlacement placement;
+    qApp->installEventFilter(&placement);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect frame;
+    int height = 0;
+    const auto pick = [&](QPoint below) {
+        OnModal([&](QWidget *m) {
+            frame = m->frameGeometry();
+            height = m->height();
+            Grab(*m, QStringLiteral("ware-house-picker-at-the-foot"));
+            Command(m, "tbnClose");
+        });
+        TWareHouse chosen;
+        EXPECT_FALSE(SelectWareHouse(nullptr, chosen, below));
+    };
+    pick(QPoint(area.left() + 60, area.top() + 20));
+    ASSERT_GT(height, 100);
+    pick(QPoint(area.left() + 60, area.y() + area.height() - height));
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+                                      << " in " << area.width() << "x" << area.height();
 }
 
 TEST_P(WareSetupWindows, TheWarehouseDialogPutsTheRecordBackWhenCancelled)
