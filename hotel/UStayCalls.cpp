@@ -28,6 +28,23 @@ QDateTime WholeSeconds(const QDateTime &t)
     return t.addMSecs(-t.time().msec());
 }
 
+// The condition on a row of call table `table` (its columns qualified by its name) that keeps the call when no
+// bill holds it.
+QString NotHeldCondition(const QString &table)
+{
+    return QStringLiteral(" not exists ( select z.Id from %1 z where z.HdTable = '%2' and z.HdId = %2.id ) ")
+        .arg(QLatin1String(stayschema::kBillCalls), table);
+}
+
+// The condition on a call row `row` (its columns qualified by that name) that keeps it when it lies in no closed
+// time of another stay than :djlsh in the room :UserName.
+QString NotClosedCondition(const QString &row)
+{
+    return QStringLiteral(" not exists ( select t.Id from %1 t where t.RoomNum = :UserName and t.djlsh <> :djlsh "
+                          "                and t.ToTime >= %2.startDateTime and t.FromTime <= %2.startDateTime ) ")
+        .arg(QLatin1String(stayschema::kBillTimes), row);
+}
+
 // The calls a bill of stay `djlsh` in `room` from `from` to `to` takes, of every call table in one statement:
 // charged, held by no bill and in no other stay's closed time in the room, each with its table (HdTable), id,
 // start and money. `params` gets the values.
@@ -48,9 +65,12 @@ QString FreeCalls(int djlsh, const QString &room, const QDateTime &from, const Q
                              .arg(QLatin1String(table));
         if (qstrcmp(table, kLocalCalls) == 0 && !options->bshihua)
             select += QStringLiteral(" and callMoney > :xiane ");
-        tables << select + OpenBillCallCondition(QLatin1String(table));
+        tables << select + QStringLiteral(" and ") + NotHeldCondition(QLatin1String(table));
     }
-    return QStringLiteral(" ( %1 ) calls ").arg(tables.join(QStringLiteral(" union all ")));
+    // The room's free calls of the time, then the other stays' closed times once over them.
+    return QStringLiteral(" ( select room.HdTable, room.id, room.startDateTime, room.callMoney from ( %1 ) room "
+                          "   where %2 ) calls ")
+        .arg(tables.join(QStringLiteral(" union all ")), NotClosedCondition(QStringLiteral("room")));
 }
 
 // The time a bill covers: from the stay's start in the room to `end`, cut to `closed` when that is earlier;
@@ -177,10 +197,7 @@ void ReleaseCheckOutCalls(int djlsh)
 
 QString OpenBillCallCondition(const QString &table)
 {
-    return QStringLiteral(" and not exists ( select z.Id from %1 z where z.HdTable = '%3' and z.HdId = %3.id ) "
-                          " and not exists ( select t.Id from %2 t where t.RoomNum = :UserName and t.djlsh <> :djlsh "
-                          "                    and t.ToTime >= %3.startDateTime and t.FromTime <= %3.startDateTime ) ")
-        .arg(QLatin1String(stayschema::kBillCalls), QLatin1String(stayschema::kBillTimes), table);
+    return QStringLiteral(" and ") + NotHeldCondition(table) + QStringLiteral(" and ") + NotClosedCondition(table);
 }
 
 namespace {

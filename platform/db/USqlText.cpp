@@ -265,7 +265,9 @@ QList<ParamTarget> ParamTargets(const QString &statement)
     return targets;
 }
 
-ParsedSql ParseParams(const QString &sql, TSqlDialect dialect)
+namespace {
+
+ParsedSql Parse(const QString &sql, TSqlDialect dialect)
 {
     ParsedSql r;
     r.text = sql;
@@ -314,6 +316,24 @@ ParsedSql ParseParams(const QString &sql, TSqlDialect dialect)
         if (keyword == QLatin1String("insert") || keyword == QLatin1String("update"))
             r.targets = ParamTargets(sql);
     }
+    return r;
+}
+
+} // namespace
+
+ParsedSql ParseParams(const QString &sql, TSqlDialect dialect)
+{
+    // The program runs the same few hundred statement texts again and again (a night audit's bills run each
+    // of theirs once a stay): each thread keeps what it read of the texts it met last.
+    constexpr qsizetype kKept = 512;
+    thread_local QHash<QString, ParsedSql> read[2];
+    QHash<QString, ParsedSql> &kept = read[dialect == TSqlDialect::Sqlite ? 0 : 1];
+    if (const auto it = kept.constFind(sql); it != kept.cend())
+        return *it;
+    ParsedSql r = Parse(sql, dialect);
+    if (kept.size() >= kKept)
+        kept.clear();
+    kept.insert(sql, r);
     return r;
 }
 
