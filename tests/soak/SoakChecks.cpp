@@ -1195,10 +1195,14 @@ private:
                 // On another bill that may have closed first.
                 if (holder && (holder->Begin() < 0 || holder->Begin() < b.Ack())) {
                     ++m_f.dueElsewhere;
+                    if (holder->Ack() < 0 || holder->Ack() >= b.Begin())
+                        ++m_f.dueOverlapping;
                     continue;
                 }
                 if (OtherGuestsTime(*c, b, false)) {
                     ++m_f.dueCovered;
+                    if (!OtherGuestsTime(*c, b, true))
+                        ++m_f.dueOverlapping;
                     continue;
                 }
                 const QString example =
@@ -1503,7 +1507,8 @@ QString TSoakFindings::Report(const TSoakRun &run) const
                         "calls, %5 rows of times; %6 calls stored, %7 of them reported late, %8 on no bill; %9 times "
                         "a call was in a bill's time and stored before it closed: %10 on that bill, %11 on another "
                         "that may have closed first, %12 off it in another guest's closed time that may have been "
-                        "in force as it closed\n")
+                        "in force as it closed (%13 of these two only because closings or undos overlapped in "
+                        "time)\n")
              .arg(bills)
              .arg(deletedBills)
              .arg(undoneBills)
@@ -1517,7 +1522,8 @@ QString TSoakFindings::Report(const TSoakRun &run) const
              .arg(dueCalls)
              .arg(dueOnBill)
              .arg(dueElsewhere)
-             .arg(dueCovered);
+             .arg(dueCovered)
+             .arg(dueOverlapping);
     r += QStringLiteral("invariants:\n");
     for (const TInvariant &inv : invariants) {
         r += QStringLiteral("  %1 %2\n")

@@ -75,19 +75,20 @@ struct TSoakFindings {
     // stay's bill of the room closed, the records deleted and the calls reported late (Featured() names them
     // all).
     std::map<QString, int> featured;
-    int settledAgain = 0; // check-outs whose bill moved after settling and were settled again
-    int bills = 0;        // closed bills checked: check-out records and room changes in force
-    int deletedBills = 0; // bills of deleted records, their rows kept
-    int undoneBills = 0;  // check-outs undone
-    int postings = 0;     // rows of the bills' calls
-    int timeRows = 0;     // rows of the bills' times
-    int storedCalls = 0;  // calls of the rooms stored
-    int freeCalls = 0;    // calls on no bill
-    int dueCalls = 0;     // (bill, call) pairs: a call in a bill's time stored before it closed
-    int dueOnBill = 0;    // … on that bill
-    int dueElsewhere = 0; // … on another bill that may have closed first
-    int dueCovered = 0;   // … not on it, in another guest's closed time that may have been in force as it closed
-    double seconds = 0;   // how long the desks worked
+    int settledAgain = 0;   // check-outs whose bill moved after settling and were settled again
+    int bills = 0;          // closed bills checked: check-out records and room changes in force
+    int deletedBills = 0;   // bills of deleted records, their rows kept
+    int undoneBills = 0;    // check-outs undone
+    int postings = 0;       // rows of the bills' calls
+    int timeRows = 0;       // rows of the bills' times
+    int storedCalls = 0;    // calls of the rooms stored
+    int freeCalls = 0;      // calls on no bill
+    int dueCalls = 0;       // (bill, call) pairs: a call in a bill's time stored before it closed
+    int dueOnBill = 0;      // … on that bill
+    int dueElsewhere = 0;   // … on another bill that may have closed first
+    int dueCovered = 0;     // … not on it, in another guest's closed time that may have been in force as it closed
+    int dueOverlapping = 0; // … of the last two, those that are so only because closings or undos overlapped
+    double seconds = 0;     // how long the desks worked
 
     // The featured kinds, in the order the report gives them.
     static QStringList Featured();
