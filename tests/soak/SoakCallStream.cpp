@@ -32,8 +32,15 @@ void TSoakCallStream::Run(qint64 endMs)
             record.m_zj = QStringLiteral("8") + room;
             record.m_bj = QStringLiteral("020%1").arg(10000000 + made++);
             record.m_trkNum = QStringLiteral("01");
-            record.m_qssj = now.addSecs(-between(0, 4) / 2);
-            const int seconds = between(1, 900);
+            // A call reported late: half of them started within the run or a little before it (the check-ins
+            // typed earlier reach back four minutes), the others up to an hour before; it ended by now.
+            int late = 0;
+            if (between(1, 5) == 1) {
+                const int sinceStart = static_cast<int>((SoakNowMs() - startMs) / 1000);
+                late = between(1, 2) == 1 ? between(3, sinceStart + 240) : between(60, 3600);
+            }
+            record.m_qssj = late > 0 ? now.addSecs(-late) : now.addSecs(-between(0, 4) / 2);
+            const int seconds = between(1, late > 0 ? qMin(900, late) : 900);
             record.SetDuration(seconds);
             record.m_zzsj = record.m_qssj.addSecs(seconds);
             QJsonObject entry;
@@ -41,6 +48,8 @@ void TSoakCallStream::Run(qint64 endMs)
             entry[QStringLiteral("number")] = record.m_bj;
             entry[QStringLiteral("room")] = room;
             entry[QStringLiteral("time")] = record.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (late > 0)
+                entry[QStringLiteral("late")] = late;
             if (!RateOrReject(rater, record)) {
                 entry[QStringLiteral("outcome")] = QStringLiteral("error");
                 entry[QStringLiteral("text")] = QStringLiteral("not rated");

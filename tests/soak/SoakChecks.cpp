@@ -26,7 +26,21 @@ constexpr int kExamples = 6;
 // The call tables a bill reads.
 const char *const kCallTables[] = {"gjhd", "gnhd", "teshuhuadan", "IPhd", "pthd"};
 
-enum TInvariantId { kKey, kRooms, kChains, kBills, kPhone, kOnce, kInTime, kBilled, kKept, kStored, kErrors, kCount };
+enum TInvariantId {
+    kKey,
+    kRooms,
+    kChains,
+    kBills,
+    kPhone,
+    kOnce,
+    kInTime,
+    kTimes,
+    kBilled,
+    kKept,
+    kStored,
+    kErrors,
+    kCount
+};
 const char *const kInvariantNames[kCount] = {
     "the database refuses a call on two bills (unique key on the call)",
     "every room agrees with its stay",
@@ -34,9 +48,10 @@ const char *const kInvariantNames[kCount] = {
     "every bill equals its rows",
     "every closed bill's phone figure equals its rows of calls",
     "no call is on two bills",
-    "every row's call lies in its bill's room and time",
-    "every call stored before a bill closed, in its time and on no other bill, is on it",
-    "an undone check-out's calls are free again, a deleted record's kept",
+    "every row's call lies in its bill's room and time, in no other guest's closed time",
+    "every closed bill keeps the time its guest had the room",
+    "every call stored before a bill closed, in its time and in no other guest's closed time, is on it",
+    "an undone check-out's calls and time are gone, a deleted record's kept",
     "everything a desk was told was stored exists once",
     "no error other than a refusal",
 };
@@ -126,6 +141,7 @@ struct TCall {
     qint64 start = 0;
     double money = 0;
     qint64 begin = -1, ack = -1; // when its store began and returned; -1: the stream was not told it was stored
+    bool late = false;           // reported late: it started well before it was stored
     int rows = 0;
 };
 
@@ -142,6 +158,19 @@ struct TPosting {
     double money = 0;
     const TCall *call = nullptr;
     const TBill *bill = nullptr;
+};
+
+// A row of ZhangDanShiDuan: the time a bill covered in a room, and when it closed.
+struct TTimeRow {
+    int djlsh = 0, huanFangId = 0;
+    QString room;
+    qint64 from = 0, to = 0, written = 0;
+
+    bool operator==(const TTimeRow &) const = default;
+    QString Text() const
+    {
+        return QStringLiteral("%1 from %2 to %3, closed %4").arg(room, TimeText(from), TimeText(to), TimeText(written));
+    }
 };
 
 // --- what the processes were told ---------------------------------------------------------------------------
@@ -191,6 +220,7 @@ struct TDeletion {
     TStay record;
     std::vector<TChange> changes;
     std::map<int, std::pair<int, double>> postings; // HuanFangId -> (rows, money)
+    std::map<int, TTimeRow> times;                  // HuanFangId -> its time
 };
 
 // --- the bills --------------------------------------------------------------------------------------------------
@@ -198,12 +228,13 @@ struct TDeletion {
 enum class TBillState { InForce, Deleted, Undone };
 
 // A closed bill: a check-out (huanFangId 0) or the room change `huanFangId` of stay `djlsh`, closing the stay's
-// time in `room` from `from` to `stated`, as the rule takes it up to `end` (no later than `closed`, the moment it
-// closed).
+// time in `room` from `from` to `stated`, that is the time its guest had the room up to `end` (the end stated or
+// `closed`, the moment it closed, whichever came first). An undone check-out's moment is gone with its record:
+// it lies within its closing call, so its time reached `sureEnd` at least and `end` at most.
 struct TBill {
     int djlsh = 0, huanFangId = 0;
     QString room;
-    qint64 from = 0, stated = 0, closed = 0, end = 0;
+    qint64 from = 0, stated = 0, closed = 0, end = 0, sureEnd = 0;
     TBillState state = TBillState::InForce;
     const TTold *closing = nullptr; // the desk's closing operation (nullptr: none found)
     const TTold *undo = nullptr;    // undone: the undo
@@ -214,7 +245,18 @@ struct TBill {
 
     qint64 Begin() const { return closing ? closing->begin : -1; }
     qint64 Ack() const { return closing ? closing->ack : -1; }
+    // Its time held the call (an undone one's may have).
     bool Covers(const TCall &c) const { return c.room == room && from <= c.start && c.start <= end; }
+    bool SurelyCovers(const TCall &c) const { return c.room == room && from <= c.start && c.start <= sureEnd; }
+    // Whether it may have been in force while bill `b` closed: its closing began before b's returned, and it
+    // was not undone, or its undo returned after b's closing began.
+    bool MayHoldWhile(const TBill &b) const { return Begin() < b.Ack() && (!undo || undo->ack > b.Begin()); }
+    // Whether it surely was: its closing returned before b's began, and it was not undone, or its undo began
+    // after b's closing returned.
+    bool SurelyHeldWhile(const TBill &b) const
+    {
+        return Ack() >= 0 && b.Begin() >= 0 && Ack() < b.Begin() && (!undo || undo->begin > b.Ack());
+    }
 };
 
 class TChecker {
@@ -240,6 +282,7 @@ public:
         BuildBills();
         CheckPostings();
         CheckPhoneFigures();
+        CheckTimes();
         CheckBilled();
         CheckKept();
         CheckStored();
@@ -375,6 +418,17 @@ private:
             d.postings[p.value(QStringLiteral("huanfangid")).toInt()] = {p.value(QStringLiteral("calls")).toInt(),
                                                                          p.value(QStringLiteral("money")).toDouble()};
         }
+        for (const QJsonValue &v : t.entry.value(QStringLiteral("times")).toArray()) {
+            const QJsonObject r = v.toObject();
+            TTimeRow time;
+            time.djlsh = t.djlsh;
+            time.huanFangId = r.value(QStringLiteral("huanfangid")).toInt();
+            time.room = r.value(QStringLiteral("roomnum")).toString();
+            time.from = Secs(r.value(QStringLiteral("fromtime")).toString());
+            time.to = Secs(r.value(QStringLiteral("totime")).toString());
+            time.written = Secs(r.value(QStringLiteral("xierutime")).toString());
+            d.times[time.huanFangId] = time;
+        }
         return d;
     }
 
@@ -457,6 +511,7 @@ private:
             if (told != m_toldCalls.end()) {
                 c.begin = told->second.begin;
                 c.ack = told->second.ack;
+                c.late = told->second.entry.contains(QStringLiteral("late"));
             }
         }
         for (const auto &[key, call] : m_calls)
@@ -478,6 +533,18 @@ private:
             p.money = postings.value(7).toDouble();
             p.written = Secs(postings.value(8));
             m_postings.push_back(p);
+        }
+        QSqlQuery times = Select(QStringLiteral("select djlsh, HuanFangId, RoomNum, FromTime, ToTime, XieRuTime "
+                                                "from ZhangDanShiDuan order by Id"));
+        while (times.next()) {
+            TTimeRow t;
+            t.djlsh = times.value(0).toInt();
+            t.huanFangId = times.value(1).toInt();
+            t.room = times.value(2).toString().trimmed();
+            t.from = Secs(times.value(3));
+            t.to = Secs(times.value(4));
+            t.written = Secs(times.value(5));
+            m_times.push_back(t);
         }
     }
 
@@ -790,7 +857,7 @@ private:
         b.from = StartOf(s.room, s.from, changes.empty() ? nullptr : &changes.back());
         b.stated = s.to;
         b.closed = s.written;
-        b.end = b.closed > 0 ? std::min(b.stated, b.closed) : b.stated;
+        b.end = b.sureEnd = b.closed > 0 ? std::min(b.stated, b.closed) : b.stated;
         b.state = state;
         b.closing = closing;
         b.figureKnown = true;
@@ -811,7 +878,7 @@ private:
         b.from = StartOf(c.oldRoom, c.oldTime, previous);
         b.stated = c.newTime;
         b.closed = c.written;
-        b.end = b.closed > 0 ? std::min(b.stated, b.closed) : b.stated;
+        b.end = b.sureEnd = b.closed > 0 ? std::min(b.stated, b.closed) : b.stated;
         b.state = state;
         b.closing = ChangeTold(c.id);
         b.figureKnown = true;
@@ -848,7 +915,8 @@ private:
                                   .arg(undos.size()));
                     break;
                 }
-                // An undone check-out: its time as the desk settled it; it closed before its call returned.
+                // An undone check-out: its time as the desk settled it; it closed while its call ran (the server's
+                // moment, up to the next whole second, on the host's clock).
                 const TTold &out = *outs[k];
                 std::optional<TChange> last;
                 for (const TChange &c : ChangesOf(djlsh)) {
@@ -863,6 +931,7 @@ private:
                 b.stated = out.time;
                 b.closed = (out.ack + 999) / 1000 + 1;
                 b.end = std::min(b.stated, b.closed);
+                b.sureEnd = std::min(b.stated, out.begin / 1000);
                 b.state = TBillState::Undone;
                 b.closing = &out;
                 b.undo = undos[k];
@@ -898,9 +967,22 @@ private:
         }
         for (TBill &b : m_bills) {
             m_billOf[{b.djlsh, b.huanFangId}] = &b;
+            m_roomBills[b.room].push_back(&b);
             ++(b.state == TBillState::Deleted ? m_f.deletedBills : m_f.bills);
         }
+        for (const TBill &u : m_undone)
+            m_roomBills[u.room].push_back(&u);
         m_f.undoneBills = static_cast<int>(m_undone.size());
+        // The check-outs undone after another guest had their room and left: another stay's bill of the room closed
+        // after the check-out and before the undo.
+        for (const TBill &u : m_undone) {
+            const auto left = [&u](const TBill *y) {
+                return y->djlsh != u.djlsh && y->Begin() > u.Ack() && y->Ack() >= 0 && y->Ack() < u.undo->begin;
+            };
+            const std::vector<const TBill *> &room = m_roomBills[u.room];
+            if (std::any_of(room.begin(), room.end(), left))
+                ++m_f.featured[QStringLiteral("check-out undone after another guest")];
+        }
     }
 
     // The room changes of a stay, stored or of its deleted record, in the order written.
@@ -983,14 +1065,79 @@ private:
             if (c.begin >= 0 && b.Ack() >= 0 && c.begin > b.Ack())
                 Violation(kInTime, "a call stored after its bill's closing returned",
                           QStringLiteral("%1; stored %2 ms after").arg(example).arg(c.begin - b.Ack()));
+            if (const TBill *other = OtherGuestsTime(c, b, true))
+                Violation(kInTime, "a call of another guest's closed time on a bill",
+                          QStringLiteral("%1; but %2 held that time from %3 ms on%4")
+                              .arg(example, other->label)
+                              .arg(other->Ack())
+                              .arg(other->undo
+                                       ? QStringLiteral(" until its undo began at %1 ms").arg(other->undo->begin)
+                                       : QString()));
             bill->second->postings.push_back(&p);
         }
         for (const auto &[key, call] : m_calls)
             if (call.ack >= 0) {
                 ++m_f.storedCalls;
+                if (call.late)
+                    ++m_f.featured[QStringLiteral("call reported late")];
                 if (!m_postingOf.count(&call))
                     ++m_f.freeCalls;
             }
+    }
+
+    // Another stay's bill whose time held call `c` while bill `b` closed: surely (its time surely held the call,
+    // it closed before b's closing began and was not undone before b's returned), or, with !surely, possibly.
+    const TBill *OtherGuestsTime(const TCall &c, const TBill &b, bool surely) const
+    {
+        const auto room = m_roomBills.find(c.room);
+        if (room == m_roomBills.end())
+            return nullptr;
+        for (const TBill *y : room->second)
+            if (y->djlsh != b.djlsh &&
+                (surely ? y->SurelyCovers(c) && y->SurelyHeldWhile(b) : y->Covers(c) && y->MayHoldWhile(b)))
+                return y;
+        return nullptr;
+    }
+
+    // The time rows against the bills: each bill in force or deleted keeps one, the time its guest had the room
+    // (from its start there to its end, closed at its moment); no other bill keeps one.
+    void CheckTimes()
+    {
+        std::map<std::pair<int, int>, std::vector<const TTimeRow *>> byBill;
+        for (const TTimeRow &t : m_times)
+            byBill[{t.djlsh, t.huanFangId}].push_back(&t);
+        m_f.timeRows = static_cast<int>(m_times.size());
+        for (const auto &[key, rows] : byBill) {
+            const auto [djlsh, huanFangId] = key;
+            const TTimeRow &t = *rows.front();
+            const QString which =
+                QStringLiteral("the time of stay %1's bill %2 (%3)").arg(djlsh).arg(huanFangId).arg(t.Text());
+            if (rows.size() > 1)
+                Violation(kTimes, "a bill with two times",
+                          QStringLiteral("%1 and %2 more").arg(which).arg(rows.size() - 1));
+            const auto bill = m_billOf.find(key);
+            if (bill == m_billOf.end()) {
+                const auto stays = m_stayOf.find(djlsh);
+                if (m_raced.count(djlsh) && stays == m_stayOf.end())
+                    continue; // a deletion that met an undo or check-out: reported
+                if (huanFangId == 0 && stays != m_stayOf.end() && stays->second.front()->inHouse)
+                    Violation(kKept, "a check-out's time on a stay in house (its undo left it)",
+                              QStringLiteral("%1: the stay is in house").arg(which));
+                else
+                    Violation(kTimes, "a time of no bill", QStringLiteral("%1: no such bill").arg(which));
+                continue;
+            }
+            const TBill &b = *bill->second;
+            if (b.from > b.end)
+                continue; // its guest had no time there to keep
+            const TTimeRow expected{djlsh, huanFangId, b.room, b.from, b.end, b.closed};
+            if (!(t == expected))
+                Violation(kTimes, "a bill's time not the time its guest had the room",
+                          QStringLiteral("%1 keeps %2, its guest had %3").arg(b.label, t.Text(), expected.Text()));
+        }
+        for (const TBill &b : m_bills)
+            if (b.from <= b.end && !byBill.count({b.djlsh, b.huanFangId}))
+                Violation(kTimes, "a closed bill without its time", QStringLiteral("%1 keeps no time").arg(b.label));
     }
 
     void CheckPhoneFigures()
@@ -1022,17 +1169,8 @@ private:
         }
     }
 
-    // Whether a check-out since undone may have held the call while bill `b` closed: it covered the call, the
-    // call's store began before its closing returned, its closing began before b's returned and its undo
-    // returned after b's closing began.
-    const TBill *HeldByUndone(const TCall &c, const TBill &b) const
-    {
-        for (const TBill &u : m_undone)
-            if (u.Covers(c) && (c.begin < 0 || c.begin < u.Ack()) && u.Begin() < b.Ack() && u.undo->ack > b.Begin())
-                return &u;
-        return nullptr;
-    }
-
+    // Every call of a bill's time stored before its closing began is on it, unless another bill that may have
+    // closed first holds it, or another guest's closed time that may have been in force while it closed held it.
     void CheckBilled()
     {
         for (const TBill &b : m_bills) {
@@ -1057,10 +1195,14 @@ private:
                 // On another bill that may have closed first.
                 if (holder && (holder->Begin() < 0 || holder->Begin() < b.Ack())) {
                     ++m_f.dueElsewhere;
+                    if (holder->Ack() < 0 || holder->Ack() >= b.Begin())
+                        ++m_f.dueOverlapping;
                     continue;
                 }
-                if (HeldByUndone(*c, b)) {
-                    ++m_f.dueExcused;
+                if (OtherGuestsTime(*c, b, false)) {
+                    ++m_f.dueCovered;
+                    if (!OtherGuestsTime(*c, b, true))
+                        ++m_f.dueOverlapping;
                     continue;
                 }
                 const QString example =
@@ -1109,6 +1251,28 @@ private:
                               .arg(djlsh)
                               .arg(bill)
                               .arg(kept.first));
+            std::map<int, TTimeRow> times;
+            for (const TTimeRow &t : m_times)
+                if (t.djlsh == djlsh)
+                    times[t.huanFangId] = t;
+            for (const auto &[bill, read] : d->times) {
+                const auto kept = times.find(bill);
+                if (kept == times.end() || !(kept->second == read))
+                    Violation(
+                        kKept, "a deleted record's time not kept",
+                        QStringLiteral("stay %1 (deleted by desk %2), bill %3: %4 read before the deletion, %5 now")
+                            .arg(djlsh)
+                            .arg(d->told.desk)
+                            .arg(bill)
+                            .arg(read.Text(), kept == times.end() ? QStringLiteral("none") : kept->second.Text()));
+                times.erase(bill);
+            }
+            for (const auto &[bill, kept] : times)
+                Violation(kKept, "a time on a deleted record that it did not have",
+                          QStringLiteral("stay %1 (deleted), bill %2: %3 now, none read before the deletion")
+                              .arg(djlsh)
+                              .arg(bill)
+                              .arg(kept.Text()));
         }
     }
 
@@ -1243,21 +1407,29 @@ private:
     std::map<QString, std::vector<const TCall *>> m_roomCalls;              // by room, by start
     std::vector<TPosting> m_postings;
     std::map<const TCall *, const TPosting *> m_postingOf;
+    std::vector<TTimeRow> m_times;
     // the bills
     std::vector<TBill> m_bills;  // in force and deleted
     std::vector<TBill> m_undone; // check-outs undone
     std::map<std::pair<int, int>, TBill *> m_billOf;
+    std::map<QString, std::vector<const TBill *>> m_roomBills; // every bill of a room: in force, deleted, undone
 };
 
 } // namespace
 
 QStringList TSoakFindings::Featured()
 {
-    return {QStringLiteral("check-in typed earlier"),      QStringLiteral("check-in time changed earlier"),
-            QStringLiteral("check-in time changed later"), QStringLiteral("check-out stated earlier"),
-            QStringLiteral("check-out stated later"),      QStringLiteral("room change stated earlier"),
-            QStringLiteral("room change stated later"),    QStringLiteral("stay undone twice in turn"),
-            QStringLiteral("check-out record deleted")};
+    return {QStringLiteral("check-in typed earlier"),
+            QStringLiteral("check-in time changed earlier"),
+            QStringLiteral("check-in time changed later"),
+            QStringLiteral("check-out stated earlier"),
+            QStringLiteral("check-out stated later"),
+            QStringLiteral("room change stated earlier"),
+            QStringLiteral("room change stated later"),
+            QStringLiteral("stay undone twice in turn"),
+            QStringLiteral("check-out undone after another guest"),
+            QStringLiteral("check-out record deleted"),
+            QStringLiteral("call reported late")};
 }
 
 int TSoakFindings::Operations() const
@@ -1322,7 +1494,7 @@ QString TSoakFindings::Report(const TSoakRun &run) const
     r += QStringLiteral("times typed or stated, records undone and deleted (done):\n");
     for (const QString &kind : Featured()) {
         const auto count = featured.find(kind);
-        r += QStringLiteral("  %1 %2\n").arg(kind, -32).arg(count == featured.end() ? 0 : count->second);
+        r += QStringLiteral("  %1 %2\n").arg(kind, -38).arg(count == featured.end() ? 0 : count->second);
     }
     std::vector<std::pair<int, QString>> reasons;
     for (const auto &[reason, count] : refusals)
@@ -1332,19 +1504,26 @@ QString TSoakFindings::Report(const TSoakRun &run) const
     for (size_t i = 0; i < reasons.size() && i < 16; ++i)
         r += QStringLiteral("  %1  %2\n").arg(reasons[i].first, 6).arg(reasons[i].second);
     r += QStringLiteral("calls checked: %1 bills in force, %2 of deleted records, %3 check-outs undone; %4 rows of "
-                        "calls; %5 calls stored, %6 of them on no bill; %7 times a call was in a bill's time and "
-                        "stored before it closed: %8 on that bill, %9 on another that may have closed first, %10 "
-                        "free where a check-out since undone may have held it\n")
+                        "calls, %5 rows of times; %6 calls stored, %7 of them reported late, %8 on no bill; %9 times "
+                        "a call was in a bill's time and stored before it closed: %10 on that bill, %11 on another "
+                        "that may have closed first, %12 off it in another guest's closed time that may have been "
+                        "in force as it closed (%13 of these two only because closings or undos overlapped in "
+                        "time)\n")
              .arg(bills)
              .arg(deletedBills)
              .arg(undoneBills)
              .arg(postings)
+             .arg(timeRows)
              .arg(storedCalls)
+             .arg(featured.count(QStringLiteral("call reported late"))
+                      ? featured.at(QStringLiteral("call reported late"))
+                      : 0)
              .arg(freeCalls)
              .arg(dueCalls)
              .arg(dueOnBill)
              .arg(dueElsewhere)
-             .arg(dueExcused);
+             .arg(dueCovered)
+             .arg(dueOverlapping);
     r += QStringLiteral("invariants:\n");
     for (const TInvariant &inv : invariants) {
         r += QStringLiteral("  %1 %2\n")
@@ -1387,6 +1566,9 @@ void DumpSoakBooks(const QString &folder)
     dump(QStringLiteral("postings.tsv"),
          QStringLiteral("select Id, HdTable, HdId, djlsh, HuanFangId, RoomNum, startDateTime, callMoney, XieRuTime "
                         "from ZhangDanHuaDan order by Id"));
+    dump(QStringLiteral("times.tsv"),
+         QStringLiteral("select Id, djlsh, HuanFangId, RoomNum, FromTime, ToTime, XieRuTime "
+                        "from ZhangDanShiDuan order by Id"));
     QStringList calls;
     for (const char *table : kCallTables)
         calls << QStringLiteral("select '%1', id, callNum, UserName, startDateTime, callMoney from %1")

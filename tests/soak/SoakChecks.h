@@ -1,7 +1,8 @@
 #pragma once
 // What the soak checks on the database once its desks and its call stream have stopped, against the logs of
 // what they were told. The check is written apart from the program's code: nothing of hotel/ decides
-// anything for it; it reads the rows of the bills' calls (ZhangDanHuaDan), the books and the logs.
+// anything for it; it reads the rows of the bills' calls and times (ZhangDanHuaDan, ZhangDanShiDuan), the books
+// and the logs.
 //   - the database refuses a call on two bills: the unique index UX_ZhangDanHuaDan_Call on (HdTable, HdId) is
 //     in the catalog;
 //   - every room agrees with its stay: a room with an in-house stay is let (state 1) to exactly that stay,
@@ -17,22 +18,31 @@
 //     price, each change's fee its room and phone charges; a closed bill keeps the moment it closed;
 //   - every closed bill's phone figure equals its rows: a check-out record's dhFei is the sum of its rows
 //     with HuanFangId 0 rounded to the fen, a room change's DianHuaFei the sum of its rows (a deleted
-//     record's, as the desk read them before deleting it, the sums of its rows kept);
+//     record's, as the desk read them before deleting it, the sums of its rows kept); the figure was written
+//     as the bill closed, so a call that left the bill or joined it since shows;
 //   - no call is on two rows;
-//   - every row's call lies in its bill's room and time: a bill is a check-out record (HuanFangId 0) or a
-//     room change of its stay, in force or deleted; its time runs from the stay's check-in or arrival (an
-//     arrival stated later than its room change was written from that moment) to its check-out or departure
-//     as stated, but no later than the moment the bill closed (jzXieRuTime, XieRuTime); the row copies its
-//     call and that moment, and the call's store began before the closing returned;
+//   - a bill is a check-out record (HuanFangId 0) or a room change of its stay, in force or deleted, or a
+//     check-out since undone (from the desks' logs); its time is the time its guest had the room: from the
+//     stay's check-in or arrival (an arrival stated later than its room change was written from that moment;
+//     an edit of the check-in time moves it) to its check-out or departure as stated or the moment the bill
+//     closed (jzXieRuTime, XieRuTime), whichever came first. An undone check-out's moment went with its
+//     record; it lies within the desk's closing call, so its time is known to a second or two;
+//   - every row's call lies in its bill's room and time: the row copies its call and that moment, the call's
+//     store began before the closing returned, and no other guest's closed bill held the call's time while
+//     this one closed (one whose closing returned before this one's began and that was not undone before
+//     this one's returned: in force or deleted, or undone later);
+//   - every closed bill keeps the time its guest had the room: one row in ZhangDanShiDuan per bill in force or
+//     deleted, with its room, that time and the moment it closed; no row of any other bill;
 //   - every call stored before a bill closed (its store returned before the desk began the closing
-//     operation), in that bill's time and on no other bill, is on that bill. A call in the time of a bill
-//     may be elsewhere only where another bill may have taken it first (that bill's closing began before
-//     this one's returned), and free only where a check-out since undone may have held it while the bill
-//     closed (it covered the call, its closing began before the bill's returned, its undo returned after the
-//     bill's closing began);
-//   - an undone check-out's rows are gone (no row of a check-out on a stay in house, none of an earlier
-//     check-out on the stay's next one), a deleted record's kept (the rows of each of its bills as the desk
-//     read them before deleting it);
+//     operation) and in that bill's time is on that bill, unless another bill that may have closed first
+//     (its closing began before this one's returned) holds it, or another guest's closed time that may have
+//     been in force while this one closed held it (its closing began before this one's returned, and it was
+//     not undone, or its undo returned after this one's closing began): so a call reported after its guest's
+//     bill closed is off the bills of guests undone later over that time, and a guest undone after the room
+//     stood empty has his own calls of that time;
+//   - an undone check-out's rows and time are gone (none of a check-out on a stay in house, none of an
+//     earlier check-out on the stay's next one), a deleted record's kept (the rows of each of its bills and
+//     their times as the desk read them before deleting it);
 //   - everything a desk was told was stored exists once: stays, consumption, deposits, room changes and
 //     calls by the keys the desks were given, a stay checked out or in house as its last acknowledged
 //     check-out or undo says, a deleted record gone with everything that hangs on it, and nothing stored
@@ -61,21 +71,24 @@ struct TSoakFindings {
     std::map<QString, int> refusals;
     // What the run is to show at least once, by what was done: the times typed or stated ("check-in typed
     // earlier", "check-in time changed later", "check-out stated earlier", …), the stays checked out, undone,
-    // checked out again and undone again ("stay undone twice in turn") and the records deleted (Featured()
-    // names them all).
+    // checked out again and undone again ("stay undone twice in turn"), the check-outs undone after another
+    // stay's bill of the room closed, the records deleted and the calls reported late (Featured() names them
+    // all).
     std::map<QString, int> featured;
-    int settledAgain = 0; // check-outs whose bill moved after settling and were settled again
-    int bills = 0;        // closed bills checked: check-out records and room changes in force
-    int deletedBills = 0; // bills of deleted records, their rows kept
-    int undoneBills = 0;  // check-outs undone
-    int postings = 0;     // rows of the bills' calls
-    int storedCalls = 0;  // calls of the rooms stored
-    int freeCalls = 0;    // calls on no bill
-    int dueCalls = 0;     // (bill, call) pairs: a call in a bill's time stored before it closed
-    int dueOnBill = 0;    // … on that bill
-    int dueElsewhere = 0; // … on another bill that may have closed first
-    int dueExcused = 0;   // … free, a check-out since undone may have held it while the bill closed
-    double seconds = 0;   // how long the desks worked
+    int settledAgain = 0;   // check-outs whose bill moved after settling and were settled again
+    int bills = 0;          // closed bills checked: check-out records and room changes in force
+    int deletedBills = 0;   // bills of deleted records, their rows kept
+    int undoneBills = 0;    // check-outs undone
+    int postings = 0;       // rows of the bills' calls
+    int timeRows = 0;       // rows of the bills' times
+    int storedCalls = 0;    // calls of the rooms stored
+    int freeCalls = 0;      // calls on no bill
+    int dueCalls = 0;       // (bill, call) pairs: a call in a bill's time stored before it closed
+    int dueOnBill = 0;      // … on that bill
+    int dueElsewhere = 0;   // … on another bill that may have closed first
+    int dueCovered = 0;     // … not on it, in another guest's closed time that may have been in force as it closed
+    int dueOverlapping = 0; // … of the last two, those that are so only because closings or undos overlapped
+    double seconds = 0;     // how long the desks worked
 
     // The featured kinds, in the order the report gives them.
     static QStringList Featured();
@@ -88,7 +101,7 @@ struct TSoakFindings {
 
 // Reads the run's logs and the account set (dmConnect's connection).
 TSoakFindings CheckSoak(const TSoakRun &run, double seconds);
-// Writes the books the checks read (stays, room changes, the rows of the bills' calls, calls of the rooms) as
-// tab-separated files into the folder, for reading after a failed run ("stays.tsv", "changes.tsv",
-// "postings.tsv", "calls.tsv").
+// Writes the books the checks read (stays, room changes, the rows of the bills' calls and times, calls of the
+// rooms) as tab-separated files into the folder, for reading after a failed run ("stays.tsv", "changes.tsv",
+// "postings.tsv", "times.tsv", "calls.tsv").
 void DumpSoakBooks(const QString &folder);

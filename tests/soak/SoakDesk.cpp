@@ -105,14 +105,22 @@ void TSoakDesk::Run(qint64 endMs)
         {"settle", 6, &TSoakDesk::Settle, false},
         {"checkout", 24, &TSoakDesk::CheckOut, false},
         {"undo", 5, &TSoakDesk::UndoCheckOut, false},
+        {"undo", 3, &TSoakDesk::UndoAfterOtherGuest, false},
         {"undotwice", 3, &TSoakDesk::UndoTwice, false},
         {"delete", 3, &TSoakDesk::DeleteRecord, false},
     };
-    const auto weightOf = [this](const TOperation &op) { return op.timeRight && !m_mayChangeTime ? 0 : op.weight; };
-    int total = 0;
-    for (const TOperation &op : operations)
-        total += weightOf(op);
+    // Until the desk has undone a check-out after another guest had the room, it looks for one more often.
+    const auto weightOf = [this](const TOperation &op) {
+        if (op.timeRight && !m_mayChangeTime)
+            return 0;
+        if (op.run == &TSoakDesk::UndoAfterOtherGuest && !m_stored.contains(QStringLiteral("undo after other")))
+            return 4 * op.weight;
+        return op.weight;
+    };
     while (SoakNowMs() < endMs) {
+        int total = 0;
+        for (const TOperation &op : operations)
+            total += weightOf(op);
         int pick = Between(0, total - 1);
         const TOperation *op = operations;
         while (pick >= weightOf(*op))
@@ -479,6 +487,41 @@ TSoakDesk::TOutcome TSoakDesk::UndoCheckOut()
     return UndoRecord(picks.at(static_cast<size_t>(Between(0, static_cast<int>(picks.size()) - 1))));
 }
 
+TSoakDesk::TOutcome TSoakDesk::UndoAfterOtherGuest()
+{
+    // The clerk looks for a guest who left a room that another guest has had and left since, and undoes that
+    // guest's check-out once the room is vacant: the stay comes back over the other guest's closed time.
+    const QStringList vacant = VacantRooms();
+    std::vector<int> picks;
+    for (const auto &[djlsh, room] : RecordsLeftByOthersSince())
+        if (vacant.contains(room))
+            picks.push_back(djlsh);
+    if (picks.empty())
+        return Idle();
+    TOutcome outcome = UndoRecord(picks.at(static_cast<size_t>(Between(0, static_cast<int>(picks.size()) - 1))));
+    if (outcome.outcome == QLatin1String("done"))
+        m_stored.insert(QStringLiteral("undo after other"));
+    return outcome;
+}
+
+std::vector<std::pair<int, QString>> TSoakDesk::RecordsLeftByOthersSince()
+{
+    TADOQuery q(dmConnect->ADOConnection.get());
+    q.SQL.SetText(QStringLiteral("select r.djlsh, r.RoomNum from LvKeJieZhangJiLu r "
+                                 "where exists (select o.djlsh from LvKeJieZhangJiLu o where o.RoomNum = r.RoomNum "
+                                 "                and o.djlsh <> r.djlsh and o.jzXieRuTime > r.jzXieRuTime) "
+                                 "   or exists (select c.Id from HuanFangJiLu c where c.OldRoom = r.RoomNum "
+                                 "                and c.RegNumber <> r.djlsh and c.XieRuTime > r.jzXieRuTime) "
+                                 "order by r.djlsh desc limit %1")
+                      .arg(2 * m_run.rooms.size()));
+    q.Open();
+    std::vector<std::pair<int, QString>> records;
+    for (q.First(); !q.Eof(); q.Next())
+        records.emplace_back(q.Fields()[0]->AsInteger(), q.Fields()[1]->AsString().trimmed());
+    q.Close();
+    return records;
+}
+
 TSoakDesk::TOutcome TSoakDesk::UndoRecord(int djlsh)
 {
     TRoomOption record;
@@ -543,7 +586,8 @@ TSoakDesk::TOutcome TSoakDesk::DeleteRecord()
 {
     // The check-out records window lists the latest records; the clerk selects one and deletes it (the
     // warning and the login again answered). What the window shows of it just before — the record, its
-    // room changes — and the rows of its bills' calls are logged: the deletion leaves nothing else of them.
+    // room changes — and the rows of its bills' calls and times are logged: the deletion leaves nothing else
+    // of them.
     const std::vector<std::pair<int, QString>> latest = LatestRecords();
     if (latest.empty())
         return Idle();
@@ -563,6 +607,10 @@ TSoakDesk::TOutcome TSoakDesk::DeleteRecord()
     told[QStringLiteral("postings")] =
         ReadRows(QStringLiteral("select HuanFangId, count(*) as calls, sum(callMoney) as money from ZhangDanHuaDan "
                                 "where djlsh = :djlsh group by HuanFangId order by HuanFangId"),
+                 djlsh);
+    told[QStringLiteral("times")] =
+        ReadRows(QStringLiteral("select HuanFangId, RoomNum, FromTime, ToTime, XieRuTime from ZhangDanShiDuan "
+                                "where djlsh = :djlsh order by HuanFangId"),
                  djlsh);
     Think();
     told[QStringLiteral("begin")] = SoakNowMs();

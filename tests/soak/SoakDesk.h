@@ -16,14 +16,15 @@
 //                   the stay read back, ConfirmText and CheckOutStay ("确认结帐"); a bill that moved
 //                   meanwhile is settled again and confirmed again, as the clerk would;
 //   undo            the check-out records window: one of the latest records, CheckUndoCheckOut, then
-//                   UndoCheckOut;
+//                   UndoCheckOut; now and then the record of a room another guest has had and left since (the
+//                   room vacant again), so that the stay comes back over that guest's closed time;
 //   undo twice      the records window's undo of a record of a vacant room (or, now and then, of the check-out
 //                   the desk has just stored), the check-out window on its room at once (settled and confirmed
 //                   again), and the undo of that new record: each step is logged as its own undo or check-out,
 //                   the whole as "undotwice" (done when all three were);
 //   delete          the records window's "删除" of one of the latest records (the warning and the login
 //                   again answered): DeleteJzRecords. The record, its room changes and the rows of its
-//                   bills' calls are read as the window shows them just before, and logged.
+//                   bills' calls and times are read as the window shows them just before, and logged.
 // The clerk picks from the lists the windows show, read as the window opens (a vacant room for a
 // check-in, a guest in house, a guest whose stay is due — in house for the run's shortest stay — for a
 // room change or a check-out, one of the latest check-out records), and now and then types a room of the
@@ -41,8 +42,9 @@
 //     the time stated. So the calls of a room after a bill was written and before the time it states stay
 //     free for the next guests' bills.
 // So that even the shortest run shows each of these, a desk types them in turn until it has stored one of
-// each (an earlier check-in, an earlier and a later time in each window), and follows its check-outs with an
-// undo twice in turn until one has been done; then it goes on at random.
+// each (an earlier check-in, an earlier and a later time in each window), follows its check-outs with an
+// undo twice in turn until one has been done, and looks for a check-out to undo after another guest more
+// often until it has undone one; then it goes on at random.
 // Each entry of the log says what the desk stated and when it began and ended the storing call ("begin",
 // "ack": wall-clock milliseconds), so that the check can order it against the calls and the other desks.
 #include "tests/soak/SoakRun.h"
@@ -78,6 +80,8 @@ private:
     TOutcome Settle();
     TOutcome CheckOut();
     TOutcome UndoCheckOut();
+    // The undo of a record of a vacant room that another guest has had and left since it was written.
+    TOutcome UndoAfterOtherGuest();
     TOutcome UndoTwice();
     // Stay `djlsh`'s record (of `room`) undone, the guest checked out again at once, that undone too.
     TOutcome UndoTwiceOf(int djlsh, const QString &room);
@@ -94,6 +98,9 @@ private:
     TOutcome UndoRecord(int djlsh);
     // The latest check-out records as the records window lists them: (djlsh, room), newest first.
     std::vector<std::pair<int, QString>> LatestRecords();
+    // The latest check-out records of rooms whose bill another stay closed after theirs (it checked out of the
+    // room or moved out of it): (djlsh, room), newest first.
+    std::vector<std::pair<int, QString>> RecordsLeftByOthersSince();
     // The stay of the desk's row for a window on a guest in house (`due`: a guest due to leave or move),
     // read by its room; an outcome when there is none.
     std::optional<TOutcome> PickGuest(bool due, TRoomOption &stay);
@@ -140,5 +147,6 @@ private:
     TSoakLog m_log;
     int m_guests = 0;
     bool m_mayChangeTime;   // the clerk may change the check-in, check-out and room-change time
-    QSet<QString> m_stored; // "<window> earlier", "<window> later": the times typed that the desk stored
+    QSet<QString> m_stored; // "<window> earlier", "<window> later": the times typed that the desk stored; what
+                            // else it has done once ("undotwice", "undo after other")
 };

@@ -1,10 +1,11 @@
 // Many desks at once: desk processes, each with its own connection, work at random on a small set of rooms
 // of one PostgreSQL account set — check-ins that collide on purpose, edits of check-in times, consumption,
-// deposits, room changes, check-outs, now and then an undo (twice in turn, too) and the deletion of a
-// check-out record, as the windows call them — while a stream of rated calls comes in for the rooms'
-// extensions. Afterwards the books are checked on the database against what each desk was
-// told (SoakChecks.h). Refusals are outcomes; errors and broken books fail the run. The seed, throughput
-// and outcome counts are printed; a failing seed runs the same way again as far as scheduling allows
+// deposits, room changes, check-outs, now and then an undo (twice in turn, too, and after another guest has
+// had the room) and the deletion of a check-out record, as the windows call them — while a stream of rated
+// calls comes in for the rooms' extensions, some of them reported late. Afterwards the books are checked on the
+// database against what each desk was told (SoakChecks.h). Refusals are outcomes; errors and broken books fail the run.
+// The seed, throughput and outcome counts are printed; a failing seed runs the same way again as far as scheduling
+// allows
 // ($VEXO_SOAK_SEED).
 #include "tests/hotel/HotelDbFixture.h"
 #include "tests/soak/SoakChecks.h"
@@ -124,8 +125,8 @@ TEST_P(Soak, ManyDesksAtOnceKeepRoomsStaysBillsAndCallsStraight)
     std::fflush(stdout);
     EXPECT_GT(findings.Outcomes("checkout", "done"), 0) << "no check-out was done: the run proves nothing";
     EXPECT_GT(findings.Calls(), 0) << "no call was stored: the run proves nothing";
-    // The clerks of every desk but the first type and state times and undo and delete records: each kind
-    // happens in the shortest run too.
+    // The clerks of every desk but the first type and state times and undo and delete records, and the stream
+    // reports calls late: each kind happens in the shortest run too.
     if (run.settings.desks > 1) {
         for (const QString &kind : TSoakFindings::Featured())
             EXPECT_GT(findings.featured.at(kind), 0) << "no " << kind.toStdString() << " was done";
