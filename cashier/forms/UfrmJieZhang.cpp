@@ -29,6 +29,7 @@
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvblocking.h"
+#include "ui/Uqvcombobox.h"
 #include "ui/Uqvdatetimepicker.h"
 #include "ui/Uqvmdichildmgr.h"
 
@@ -167,6 +168,8 @@ void TfrmJieZhang::InitForm()
     ComboBoxSanKeRoom = ui->ComboBoxSanKeRoom;
     ComboSanKeJzStyle = ui->ComboSanKeJzStyle;
     ComboTuanDuiJzStyle = ui->ComboTuanDuiJzStyle;
+    for (QComboBox *box : {ComboSanKeJzStyle, ComboTuanDuiJzStyle})
+        qvcombo::KeepLaidOutWidth(box); // as wide as laid out whatever the styles' names
     ListBoxRoomPhone = ui->ListBoxRoomPhone;
     SanKeDtPicker = ui->SanKeDtPicker;
     TuanDuiDtPicker = ui->TuanDuiDtPicker;

@@ -11,6 +11,7 @@
 #include "core/forms/UfrmSelectDept.h"
 #include "core/forms/ui_UfrmCzySet.h"
 #include "ui/UDBGridEh.h"
+#include "ui/Uqvcombobox.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -42,6 +43,7 @@ TfrmCzySet::TfrmCzySet(QWidget *parent) : QWidget(parent), ui(std::make_unique<U
     EditOperatorName->setAttribute(Qt::WA_InputMethodEnabled, false);
     EditOperatorId->setAttribute(Qt::WA_InputMethodEnabled, false);
     ComboBoxUserGroup->setEditable(false);
+    qvcombo::KeepLaidOutWidth(ComboBoxUserGroup); // a long group name never widens the rights window
 
     DBGridEhUsers = new TDBGridEh(this);
     DBGridEhUsers->setObjectName(QStringLiteral("DBGridEhUsers"));

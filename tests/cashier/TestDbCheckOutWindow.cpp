@@ -20,6 +20,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
+#include "ui/Uqvcombobox.h"
 #include "ui/Uqvdatetimepicker.h"
 #include "ui/Uqvmdichildmgr.h"
 #include "warehouse/forms/UfrmWareSelect.h"
@@ -883,6 +884,43 @@ TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledA
         EXPECT_EQ(Balloon(), refusal);
         EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
     }
+}
+
+// A settlement style of 300 characters in the database (stored so by an older program) leaves both style boxes
+// of the check-out window as wide as short styles do: the long style is cut in the box and told whole in its
+// tool tip.
+TEST_P(CheckOutWindow, TheStyleBoxesKeepTheirWidthWithALongStyle)
+{
+    SeedGuest();
+    const auto widths = [] {
+        TfrmJieZhang *f = ShowFrmJieZhang(nullptr);
+        f->resize(1200, 760);
+        f->show();
+        vexotest::PumpEvents();
+        std::vector<int> w;
+        for (const char *box : {"ComboSanKeJzStyle", "ComboTuanDuiJzStyle"}) {
+            auto *b = vexotest::Find<QComboBox>(f, box);
+            w.push_back(b->width());
+            w.push_back(b->sizeHint().width());
+        }
+        return w;
+    };
+    const std::vector<int> normal = widths();
+    delete FrmJieZhang();
+    QString longStyle;
+    while (longStyle.size() < 300)
+        longStyle += QStringLiteral("北京东方国际旅行社有限公司协议月结挂帐");
+    longStyle.truncate(300);
+    Exec(QStringLiteral("insert into JzStyle (JzStyle) values ('%1')").arg(longStyle)); // as stored before
+    EXPECT_EQ(widths(), normal);
+    TfrmJieZhang *f = FrmJieZhang();
+    ASSERT_NE(f, nullptr);
+    auto *box = vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle");
+    vexotest::Pick(box, longStyle);
+    vexotest::PumpEvents();
+    EXPECT_EQ(box->width(), normal[0]);
+    EXPECT_EQ(qvcombo::ComboBoxFullText(box, QPoint(4, 4)), longStyle);
+    Grab(f, QStringLiteral("checkout_long_style"));
 }
 
 VEXO_HOTEL_DB_SUITE(CheckOutWindow);
