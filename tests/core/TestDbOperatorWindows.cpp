@@ -331,6 +331,46 @@ TEST_P(OperatorWindows, ALongGroupNameLeavesTheRightsPageAtItsWidth)
     wide->reject();
 }
 
+// "选择部门" clicked and typed as a clerk does on a database without departments: the first 增加 begins a row
+// and hands it the keys; 应用 on the row left empty says why at its cell and keeps the row; the name typed
+// then is stored; 取消 drops a row begun.
+TEST_P(OperatorWindows, TheDepartmentPickBeginsARowAtTheFirstClickAndRefusesAnEmptyOneAtItsCell)
+{
+    bool answered = false;
+    coretest::WhenModal<TfrmSelectDept>([&](TfrmSelectDept *pick) {
+        answered = true;
+        auto *grid = vexotest::Find<TDBGridEh>(pick, "DBGridEhDept");
+        TDataSet *rows = grid->DataSet();
+        ASSERT_EQ(rows->RecordCount(), 0);
+
+        vexotest::MouseClick(pick, "BtnNew");
+        EXPECT_EQ(rows->State(), dsInsert);
+        EXPECT_EQ(grid->Model()->rowCount(), 1);
+        vexotest::MouseClick(pick, "BtnApply");
+        EXPECT_TRUE(vexotest::BalloonAtCell(grid, "BuMenName", QStringLiteral("\"部门名称\" 不能为空。")));
+        EXPECT_EQ(rows->State(), dsInsert) << "the empty row was dropped";
+        EXPECT_TRUE(Prompt().errors.empty());
+        Grab(*pick, "frmSelectDept-empty-refused");
+
+        vexotest::TypeKeys(QStringLiteral("客房部"));
+        vexotest::MouseClick(pick, "BtnApply");
+        EXPECT_EQ(rows->State(), dsBrowse);
+        EXPECT_EQ(Count("BuMenSheZhi"), 1);
+        EXPECT_EQ(vexotest::Find<QLabel>(pick, "StatusCount")->text(), "1");
+
+        vexotest::MouseClick(pick, "BtnNew");
+        EXPECT_EQ(rows->State(), dsInsert);
+        vexotest::MouseClick(pick, "BtnCancel");
+        EXPECT_EQ(rows->State(), dsBrowse);
+        vexotest::MouseClick(pick, "BtnSelect");
+    });
+    TBuMenOpt dept;
+    EXPECT_TRUE(SelectDept(nullptr, dept, QPoint(100, 100)));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(dept.BuMenName, QStringLiteral("客房部"));
+    EXPECT_EQ(Count("BuMenSheZhi"), 1);
+}
+
 TEST_P(OperatorWindows, DepartmentsAndOrganisation)
 {
     TBuMenOpt dept;

@@ -185,6 +185,26 @@ inline ::testing::AssertionResult BalloonAtCell(TDBGridEh *grid, const char *fie
     return ::testing::AssertionSuccess();
 }
 
+// The program's balloon stands at the control: it shows the text, visible, with its tail in the control (a
+// refusal told where it belongs, not in a box).
+inline ::testing::AssertionResult BalloonAt(const QWidget *control, const QString &text)
+{
+    PumpEvents();
+    const TqvBalloonHint &balloon = g_BalloonHintMgr->Balloon();
+    if (!control)
+        return ::testing::AssertionFailure() << "no control";
+    if (!balloon.isVisible())
+        return ::testing::AssertionFailure() << "no balloon shows (\"" << text.toStdString() << "\" expected)";
+    if (balloon.Description != text)
+        return ::testing::AssertionFailure() << "the balloon says \"" << balloon.Description.toStdString()
+                                             << "\", not \"" << text.toStdString() << "\"";
+    const QPoint tip = control->mapFromGlobal(balloon.TipPoint());
+    if (!control->rect().contains(tip))
+        return ::testing::AssertionFailure() << "the balloon points at (" << tip.x() << ", " << tip.y() << "), off "
+                                             << control->objectName().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 // The data set the grid of that name (a TDBGridEh, or another grid over a data source) shows: the rows as
 // the operator sees them; a failure when the grid shows none.
 template <class TGrid = TDBGridEh, class W> TDataSet *GridRows(W &&window, const char *gridName)
