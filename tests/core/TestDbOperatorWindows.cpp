@@ -328,6 +328,12 @@ TEST_P(OperatorWindows, ALongGroupNameLeavesTheRightsPageAtItsWidth)
     EXPECT_EQ(qvlabel::ElidedLabelFullText(caption), caption->text()); // the tool tip's text
     EXPECT_TRUE(qvlabel::ElidedLabelFullText(vexotest::Find<QLabel>(normal, "PanelRightTop")).isEmpty());
     Grab(*wide, "frmCzyOpts-long-group");
+    // The operator page's group box: the long name chosen, cut in the box.
+    vexotest::Find<QTabWidget>(wide, "PageControl")
+        ->setCurrentWidget(vexotest::Find<QWidget>(wide, "TabSheetSetCaoZuoYuan"));
+    vexotest::Pick(vexotest::Find<QComboBox>(wide, "ComboBoxUserGroup"), longName);
+    EXPECT_EQ(wide->size(), normalSize);
+    Grab(*wide, "frmCzyOpts-long-group-operators");
     wide->reject();
 }
 

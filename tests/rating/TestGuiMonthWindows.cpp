@@ -294,6 +294,8 @@ TEST_P(GuiMonth, GroupsEditedAndTheirStatisticsForAPeriod)
                     EXPECT_TRUE(vexotest::BalloonAt(edit, t.refusal));
                     EXPECT_TRUE(box->isVisible());
                     EXPECT_EQ(edit->text(), t.text);
+                    if (const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR"); !dir.isEmpty())
+                        box->grab().save(QDir(dir).filePath(QStringLiteral("month-add-group.png")));
                 }
             }
             if (box->isVisible())
