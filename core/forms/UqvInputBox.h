@@ -32,6 +32,10 @@ public:
     // The trimmed text taken by 确定.
     QString Text() const { return m_taken; }
 
+protected:
+    // The field, for a dialog built on the box (its own object name).
+    QLineEdit *Field() const { return EditText; }
+
 private:
     QLabel *LabelPrompt;
     QLineEdit *EditText;
