@@ -7,6 +7,7 @@
 #include "hotel/UJzStyle.h"
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/URoomOption.h"
+#include "hotel/UStayEdit.h"
 #include "hotel/UTeamTotals.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/UqvJzPolicy.h"
@@ -93,7 +94,7 @@ bool TJieZhangLogic::SettleStay(const QString &roomText, const QDateTime &checkO
     if (!loaded.LoadByRoomNum(room, kStayTable))
         return false;
     if (checkOutTime < loaded.djTime)
-        throw Exception(QStringLiteral("结算时间不能早于登记时间。"));
+        throw EqvRefused({QStringLiteral("SanKeDtPicker"), QStringLiteral("结算时间不能早于登记时间。")});
     loaded.jzTime = checkOutTime;
     // The stay's row in the room first: a stay checked out or moved by another desk since it was read is
     // told as gone, and nothing is written.
@@ -122,6 +123,17 @@ QString TJieZhangLogic::ConfirmText(TRoomOption &stay, const TJzStyle &style) co
         throw Exception(text);
     }
     return text + QStringLiteral("确认要给该旅客结帐吗？");
+}
+
+void TJieZhangLogic::CheckStayAsSettled(const TRoomOption &stay) const
+{
+    const QString room = stay.RoomNum.trimmed();
+    if (!IsRoomOccupied(room) || InHouseDjlshOfRoom(room) != stay.djlsh)
+        throw Exception(QStringLiteral("%1 房间已经不在入住房间中。").arg(room));
+    TRoomOption stored;
+    stored.LoadByDjlsh(stay.djlsh, kStayTable);
+    if (!ChangedRegistrationColumns(stored, stay).isEmpty())
+        throw ESettledBillMoved(QStringLiteral("%1 房间的旅客登记信息在结算后有变动，请重新结算费用。").arg(room));
 }
 
 void TJieZhangLogic::CheckOutStay(TRoomOption &stay, const QString &styleName, const QString &clerk) const

@@ -39,11 +39,17 @@ public:
     TqvRefusal CheckSettleRoom(const QString &room) const;
     // Loads the room's in-house stay, sets its check-out time and computes and saves its charges. False
     // (the stay untouched) when the room has no in-house stay any more. A check-out time before the
-    // check-in time raises "结算时间不能早于登记时间。".
+    // check-in time is refused at the check-out time picker (EqvRefused naming SanKeDtPicker:
+    // "结算时间不能早于登记时间。").
     bool SettleStay(const QString &room, const QDateTime &checkOutTime, TRoomOption &stay) const;
     // The confirmation text of "确认结帐" for the settled stay under the style; sets the stay's jzStyle.
     // Raises the zero-rule refusal (a style with BZeroYingBu and YingBu not 0).
     QString ConfirmText(TRoomOption &stay, const TJzStyle &style) const;
+    // Before "确认结帐" asks anything (the question, the login): the settled stay is still the one in house in
+    // its room ("%s 房间已经不在入住房间中。" raised otherwise) and its registration is as it was settled
+    // (ESettledBillMoved "%s 房间的旅客登记信息在结算后有变动，请重新结算费用。" when another desk changed it
+    // meanwhile). Nothing is locked or written: the check-out checks again inside its transaction.
+    void CheckStayAsSettled(const TRoomOption &stay) const;
     // The check-out transaction of the settled stay. The stay must still be the one in house in its room
     // (another desk may have checked it out, or moved it, meanwhile): otherwise "%s 房间已经不在入住房间中。"
     // is raised and nothing is stored. The stored row is exactly the settled stay with its style, clerk

@@ -599,7 +599,7 @@ void ValidateRoom(TDataSet *ds)
     TField *number = Req(ds, "RoomNum");
     const QString room = number->AsString().trimmed();
     if (room.isEmpty())
-        throw EqvRefused(FieldEmptyRefusal(number, QStringLiteral("不能为空值"), QStringLiteral("房间号")));
+        throw EqvRefused(FieldEmptyRefusal(number, QString(), QStringLiteral("房间号")));
     if (ds->State() == dsInsert && RoomExists(room))
         throw EqvRefused(FieldTakenRefusal(number, room, QStringLiteral("房间号")));
     if (ds->State() == dsEdit) {
@@ -612,7 +612,7 @@ void ValidateRoom(TDataSet *ds)
                                       QStringLiteral("%1 太长，最多 %2 个字符").arg(room).arg(kMaxRoomNumLength),
                                       QString(), QStringLiteral("房间号")));
     if (TField *grade = Req(ds, "kfDengJi"); grade->AsString().trimmed().isEmpty())
-        throw EqvRefused(FieldEmptyRefusal(grade, QStringLiteral("不能为空值"), QStringLiteral("客房等级")));
+        throw EqvRefused(FieldEmptyRefusal(grade, QString(), QStringLiteral("客房等级")));
     CheckRoomNumbers(ds);
     TField *stateField = Req(ds, "RoomState");
     const auto refuseState = [stateField](const QString &text) { throw EqvRefused({stateField->FieldName(), text}); };

@@ -2075,6 +2075,17 @@ void TDBGridEh::keyPressEvent(QKeyEvent *event)
     }
 }
 
+namespace {
+// The property that marks a control KeepGridRowFor made.
+constexpr char kWorksOnGridRow[] = "qvWorksOnGridRow";
+} // namespace
+
+void KeepGridRowFor(QWidget *control)
+{
+    if (control)
+        control->setProperty(kWorksOnGridRow, true);
+}
+
 void TDBGridEh::focusOutEvent(QFocusEvent *event)
 {
     QTableView::focusOutEvent(event);
@@ -2084,6 +2095,8 @@ void TDBGridEh::focusOutEvent(QFocusEvent *event)
     QWidget *now = QApplication::focusWidget();
     if (now && (now == this || isAncestorOf(now)))
         return; // the cell editor took the focus
+    if (now && now->property(kWorksOnGridRow).toBool())
+        return; // a command on the row ("应用", "取消") decides what becomes of it
     TDataSet *ds = DataSet();
     if ((m_options & dgCancelOnExit) && ds && ds->Active() && ds->State() == dsInsert && !ds->Modified()) {
         try {

@@ -78,6 +78,12 @@ inline constexpr TDBGridOptions DefaultDBGridOptions = dgEditing | dgTitles | dg
                                                        dgColLines | dgRowLines | dgTabs | dgConfirmDelete |
                                                        dgCancelOnExit;
 
+// A control of the window that works on the row being typed (its "应用", "取消"): a new row nothing was typed
+// into stays when the focus leaves the grid for it, so that the command finds the row (dgCancelOnExit drops the
+// row only when the focus goes elsewhere): "应用" then refuses the empty row at its cell instead of finding
+// nothing to store.
+void KeepGridRowFor(QWidget *control);
+
 enum TDBGridEhOption : unsigned {
     dghFixed3D = 1u << 0,
     dghHighlightFocus = 1u << 1,

@@ -20,6 +20,9 @@ int LabelRoom(const QStyleOptionComboBox &option, const QRect &editField)
     return room;
 }
 
+// The characters a box of names makes room for when its window gives it no width of its own.
+constexpr int kLeastNameCharacters = 8;
+
 const QComboBox *ComboOf(const QWidget *widget)
 {
     for (const QWidget *w = widget; w; w = w->parentWidget())
@@ -70,6 +73,15 @@ void InstallComboBoxRule()
     if (dynamic_cast<TqvComboBoxStyle *>(current))
         return;
     QApplication::setStyle(new TqvComboBoxStyle(current ? current->name() : QString()));
+}
+
+void KeepLaidOutWidth(QComboBox *box)
+{
+    if (!box)
+        return;
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (box->minimumWidth() == 0 && box->minimumContentsLength() == 0)
+        box->setMinimumContentsLength(kLeastNameCharacters);
 }
 
 QString ComboBoxFullText(const QWidget *widget, QPoint pos)

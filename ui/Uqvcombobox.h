@@ -10,6 +10,7 @@
 #include <QProxyStyle>
 #include <QString>
 
+class QComboBox;
 class QWidget;
 
 namespace qvcombo {
@@ -29,6 +30,14 @@ public:
 
 // Makes the rule the application's (once; nothing without a QApplication).
 void InstallComboBoxRule();
+
+// A box that lists names from the database (settlement styles, user groups, paying organisations …) keeps the
+// width its window lays it out at: its entries, however long, make it no wider at all (the rule above lets a
+// box grow with its entries up to its limit, which a window laid out for short names does not have room for).
+// The box is as wide as its least width or least contents length, or its layout's column, makes it; one with
+// neither makes room for a few characters. The rule still cuts a long name in the box and its list and
+// tells it whole in the tool tips.
+void KeepLaidOutWidth(QComboBox *box);
 
 // The whole text of what a combo box shows cut: its current text (the widget is the box or its line edit),
 // or the entry at `pos` of its drop-down list (the widget is the list's viewport); empty when the text is

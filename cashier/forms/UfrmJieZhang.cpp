@@ -29,6 +29,7 @@
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvblocking.h"
+#include "ui/Uqvcombobox.h"
 #include "ui/Uqvdatetimepicker.h"
 #include "ui/Uqvmdichildmgr.h"
 
@@ -167,6 +168,8 @@ void TfrmJieZhang::InitForm()
     ComboBoxSanKeRoom = ui->ComboBoxSanKeRoom;
     ComboSanKeJzStyle = ui->ComboSanKeJzStyle;
     ComboTuanDuiJzStyle = ui->ComboTuanDuiJzStyle;
+    for (QComboBox *box : {ComboSanKeJzStyle, ComboTuanDuiJzStyle})
+        qvcombo::KeepLaidOutWidth(box); // as wide as laid out whatever the styles' names
     ListBoxRoomPhone = ui->ListBoxRoomPhone;
     SanKeDtPicker = ui->SanKeDtPicker;
     TuanDuiDtPicker = ui->TuanDuiDtPicker;
@@ -372,6 +375,12 @@ void TfrmJieZhang::TabSheetSanKeShow()
 {
     setWindowTitle(QStringLiteral("散客结帐"));
     tbtuanduihuiyidengji->Close();
+    ClearSanKePage();
+}
+
+// The individual page with no room chosen: nothing of a stay shown before, the server's time to check out at.
+void TfrmJieZhang::ClearSanKePage()
+{
     CloseStay();
     FillSanKeRooms();
     SanKeDtPicker->SetDateTime(dmConnect->GetServerTime());
@@ -458,6 +467,8 @@ void TfrmJieZhang::tbnSanKeJieZhangClick()
     TJzStyle style;
     if (!TakeStyle(ComboSanKeJzStyle, style))
         return;
+    // What another desk did to the stay since it was settled refuses the check-out before anything is asked.
+    RefusedMeanwhile([this] { m_desk.CheckStayAsSettled(WorkStay); });
     const QString text = m_desk.ConfirmText(WorkStay, style); // the zero rule raises
     if (!QvAsk(text, TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
         return;
@@ -466,30 +477,33 @@ void TfrmJieZhang::tbnSanKeJieZhangClick()
     if (!g_LoginUser.CheckRight(QStringLiteral("NLvKeJieZhang"), QStringLiteral("旅客结帐")))
         return;
     const QString room = WorkStay.RoomNum.trimmed();
-    try {
+    RefusedMeanwhile([&] {
         TqvWaitCursor wait;
         m_desk.CheckOutStay(WorkStay, style.JzStyle, Operator());
-    } catch (const ESettledBillMoved &) {
-        // Another desk added to the stay after it was settled: nothing was stored; the room stays chosen
-        // and the bill must be settled again.
-        CloseStay();
-        throw;
-    } catch (const Exception &) {
-        // Another desk was quicker (or the transaction failed): show the rooms as they are now.
-        CloseStay();
-        FillSanKeRooms();
-        ComboSanKeJzStyle->setCurrentIndex(-1);
-        throw;
-    }
-    CloseStay();
-    FillSanKeRooms();
-    ComboSanKeJzStyle->setCurrentIndex(-1);
+    });
+    ClearSanKePage();
     TqvStrItems<TRoomOption> rooms;
     rooms.Add(room, WorkStay);
     const QString phoneNote = m_desk.LockPhones(rooms);
     QvTell(TJieZhangLogic::CheckedOutMessage(room, phoneNote), TqvMsgIcon::Information);
     if (ShowBill)
         ShowBill(WorkStay.djlsh, this);
+}
+
+void TfrmJieZhang::RefusedMeanwhile(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const ESettledBillMoved &) {
+        // Another desk changed the stay after it was settled: nothing was stored; the room stays chosen
+        // and the bill must be settled again.
+        CloseStay();
+        throw;
+    } catch (const Exception &) {
+        // Another desk was quicker (or the transaction failed): show the rooms as they are now.
+        ClearSanKePage();
+        throw;
+    }
 }
 
 void TfrmJieZhang::AfterRoomAction(TRoomOption &stay)
@@ -732,6 +746,7 @@ void TfrmJieZhang::CheckOutTeam(bool wholeTeam)
     } else {
         TRoomOption stay;
         stay.LoadFromDataSet(tbzhusudengji.get());
+        TeamRefusedMeanwhile([&] { m_desk.CheckStayAsSettled(stay); }); // before anything is asked
         m_desk.FillTeamRoomList(WorkTeam, &stay, TuanDuiDtPicker->DateTime(), Operator(), m_teamRooms);
     }
     const QString text = m_desk.TeamConfirmText(WorkTeam, style, m_teamRooms, wholeTeam);
@@ -741,17 +756,7 @@ void TfrmJieZhang::CheckOutTeam(bool wholeTeam)
         return;
     if (!g_LoginUser.CheckRight(QStringLiteral("NLvKeJieZhang"), QStringLiteral("旅客结帐")))
         return;
-    try {
-        m_desk.CheckOutTeamRooms(WorkTeam, m_teamRooms, Operator());
-    } catch (const ESettledBillMoved &) {
-        // The team's bill moved after it was settled: nothing was stored; the rooms close so that the
-        // team is settled again before a check-out.
-        tbzhusudengji->Close();
-        throw;
-    } catch (const Exception &) {
-        RefreshTeamRooms(WorkTeam.Tuandui_id);
-        throw;
-    }
+    TeamRefusedMeanwhile([this] { m_desk.CheckOutTeamRooms(WorkTeam, m_teamRooms, Operator()); });
     int left = 0;
     RefreshTeamRooms(WorkTeam.Tuandui_id, &left);
     const QString note = m_desk.LockPhones(m_teamRooms);
@@ -762,6 +767,7 @@ void TfrmJieZhang::CheckOutTeam(bool wholeTeam)
         ComboTuanDuiJzStyle->setCurrentIndex(-1);
         tbzhusudengji->Close();
         tbtuanduihuiyidengji->Close();
+        TuanDuiDtPicker->SetDateTime(dmConnect->GetServerTime()); // no team's time stays behind
     }
     QvTell(TJieZhangLogic::TeamCheckedOutMessage(WorkTeam, m_teamRooms, left, note), TqvMsgIcon::Information);
     if (ShowTeamBill) {
@@ -771,6 +777,21 @@ void TfrmJieZhang::CheckOutTeam(bool wholeTeam)
             return;
     }
     EditRoomNum->clear();
+}
+
+void TfrmJieZhang::TeamRefusedMeanwhile(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const ESettledBillMoved &) {
+        // The team's bill moved after it was settled: nothing was stored; the rooms close so that the
+        // team is settled again before a check-out.
+        tbzhusudengji->Close();
+        throw;
+    } catch (const Exception &) {
+        RefreshTeamRooms(WorkTeam.Tuandui_id);
+        throw;
+    }
 }
 
 void TfrmJieZhang::tbnTuanDuiQiTaShouFeiClick()
@@ -896,7 +917,7 @@ TfrmJieZhang *ShowFrmJieZhangForRoom(QWidget *owner, const TRoomOption &stay)
     f->ComboBoxSanKeRoom->setCurrentIndex(index);
     if (index < 0)
         f->ComboBoxSanKeRoom->setEditText(stay.RoomNum.trimmed());
-    RunGuarded([f] {
+    RunGuarded(f, [f] {
         f->ComboBoxSanKeRoomChange();
         f->tbnSanKeJieSuanClick();
     });

@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFrame>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -417,20 +416,4 @@ int LimitToColumn(QPlainTextEdit *memo, const QString &table, const QString &col
     LimitTypedText(memo, size);
     MarkColumnBox(memo, table, column, BoxCaption(memo, caption), size);
     return size;
-}
-
-bool InputColumnText(QWidget *owner, const QString &title, const QString &prompt, QString &value, const QString &table,
-                     const QString &column, const QString &caption)
-{
-    QInputDialog dialog(owner);
-    dialog.setWindowTitle(title);
-    dialog.setLabelText(prompt);
-    dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setTextValue(value);
-    if (auto *box = dialog.findChild<QLineEdit *>())
-        LimitToColumn(box, table, column, caption);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    value = dialog.textValue();
-    return true;
 }

@@ -161,8 +161,3 @@ void AddGridColumns(TDBGridEh *grid, std::span<const TqvColumnSpec> specs);
 int LimitToColumn(QLineEdit *edit, const QString &table, const QString &column, const QString &caption = {});
 int LimitToColumn(QComboBox *box, const QString &table, const QString &column, const QString &caption = {});
 int LimitToColumn(QPlainTextEdit *memo, const QString &table, const QString &column, const QString &caption = {});
-// Asks for one line of text that goes into a text column (the program's small input dialog with the title and
-// the prompt, `value` shown first): its box takes what the column holds. True when the operator confirmed,
-// with the text in `value`.
-bool InputColumnText(QWidget *owner, const QString &title, const QString &prompt, QString &value, const QString &table,
-                     const QString &column, const QString &caption);

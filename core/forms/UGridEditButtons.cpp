@@ -59,6 +59,10 @@ TqvGridEditButtons::TqvGridEditButtons(QObject *owner, TDataSet *dataSet, const 
       m_source(std::make_unique<TDataSource>()), m_link(std::make_unique<TLink>(this))
 {
     setObjectName(QStringLiteral("qvGridEditButtons"));
+    // The commands on the row being typed find it there, also a new one left empty (it is refused, not lost).
+    for (const QPointer<QObject> &command : m_edit)
+        if (auto *control = qobject_cast<QWidget *>(command.data()))
+            KeepGridRowFor(control);
     m_link->SetDataSource(m_source.get());
     SetDataSet(dataSet);
 }

@@ -10,6 +10,8 @@
 //  - a row edited: the reverse, Up and Down disabled, NotWhileInserting enabled;
 //  - a new row inserted: the same, and NotWhileInserting disabled too;
 //  - closed: Apply, Cancel and the EditOnly commands disabled, the others as they were.
+// Apply, Cancel and the EditOnly commands work on the row being typed: the grid keeps a new row nothing was
+// typed into when the focus goes to one of them (KeepGridRowFor), so "应用" refuses an empty row at its cell.
 // Add ("增加") stays enabled whatever the state: it stores the row being typed before it begins the next one
 // (AppendGridRow below); a command that begins a row only from browsing is one of the BrowseOnly commands.
 // The states follow every change of the data set's state and, where there is an up or a down button, every

@@ -13,6 +13,7 @@
 #include "core/forms/ui_UfrmCzySet.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
+#include "ui/Uqvcombobox.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -51,6 +52,7 @@ TfrmCzySet::TfrmCzySet(QWidget *parent) : QWidget(parent), ui(std::make_unique<U
     LimitTypedText(EditOperatorName, nameLength > 0 ? std::min(nameLength, kOperatorNameLength) : kOperatorNameLength);
     LimitToColumn(EditOperatorId, operators, QStringLiteral("OperatorId"), QStringLiteral("工号"));
     ComboBoxUserGroup->setEditable(false);
+    qvcombo::KeepLaidOutWidth(ComboBoxUserGroup); // a long group name never widens the rights window
 
     DBGridEhUsers = new TDBGridEh(this);
     DBGridEhUsers->setObjectName(QStringLiteral("DBGridEhUsers"));

@@ -4,6 +4,7 @@
 #include "core/UdmConnect.h"
 #include "core/Uqvappbase.h"
 #include "core/forms/UFormKit.h"
+#include "core/forms/UqvInputBox.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UField.h"
 #include "rating/UDHCXOption.h"
@@ -50,11 +51,6 @@ TfrmFenZuChaXun::TfrmFenZuChaXun(QWidget *owner, bool asMdiChild)
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("自定义分组查询"));
-    AskGroupName = [this](QString &name) {
-        name.clear();
-        return InputColumnText(this, QStringLiteral("增加新组"), QString(), name, QStringLiteral("groupname"),
-                               QStringLiteral("groupname"), QStringLiteral("分组名"));
-    };
     TADOConnection *conn = dmConnect->ADOConnection.get();
     m_groups = std::make_unique<TADOQuery>(conn);
     m_members = std::make_unique<TADOQuery>(conn);
@@ -155,12 +151,17 @@ void TfrmFenZuChaXun::ShowMembers()
 
 void TfrmFenZuChaXun::AddGroup()
 {
+    // The box stays open on an empty or taken name, the refusal at its field.
     QString name;
-    if (!AskGroupName || !AskGroupName(name) || name.trimmed().isEmpty())
+    int length = 0;
+    if (const TColumnInfo *column =
+            dmConnect->ADOConnection->CachedTableInfo(QStringLiteral("groupname")).Find(QStringLiteral("groupname")))
+        length = column->size;
+    if (!InputText(
+            this, QStringLiteral("增加新组"), QString(), name, [](const QString &typed) { return AddFenZu(typed); },
+            length))
         return;
-    if (const TqvRefusal r = AddFenZu(name); r.IsRefused())
-        return QvTell(r.Text);
-    ReopenGroups(name.trimmed());
+    ReopenGroups(name);
 }
 
 void TfrmFenZuChaXun::DeleteGroup()

@@ -3,7 +3,6 @@
 // record operations) and the charges of one period per member counted into a private statistics work
 // table (RunFenZuTongJi); each run opens a result window TfrmFenZuTongJi that shows and prints the rows.
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -27,9 +26,6 @@ class TfrmFenZuChaXun : public QWidget {
 public:
     explicit TfrmFenZuChaXun(QWidget *owner = nullptr, bool asMdiChild = true);
     ~TfrmFenZuChaXun() override;
-
-    // The name of a new group ("增加新组"); an input box unless replaced.
-    std::function<bool(QString &name)> AskGroupName;
 
     QString CurrentGroup() const;
     void AddGroup();

@@ -20,6 +20,7 @@
 #include "tests/ui/UiTestSupport.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
+#include "ui/Uqvcombobox.h"
 #include "ui/Uqvdatetimepicker.h"
 #include "ui/Uqvmdichildmgr.h"
 #include "warehouse/forms/UfrmWareSelect.h"
@@ -264,7 +265,8 @@ TEST_P(CheckOutWindow, ConfirmationRefusalsStoreNothing)
     // A check-out time before the arrival.
     vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker")->SetDateTime(At("2024-02-28 12:00:00"));
     Click(f, "tbnSanKeJieSuan");
-    EXPECT_EQ(Prompt().LastError(), QStringLiteral("结算时间不能早于登记时间。"));
+    EXPECT_EQ(Balloon(), QStringLiteral("结算时间不能早于登记时间。"));
+    EXPECT_EQ(Prompt().errors.size(), 1u) << "the refusal at the time picker came in a box";
     // Cancelling the question or the login stores nothing.
     vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker")->SetDateTime(At("2024-03-03 11:00:00"));
     Click(f, "tbnSanKeJieSuan");
@@ -591,6 +593,36 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingTheTeamIsNotCheckedOutUn
     EXPECT_DOUBLE_EQ(Money("select qtFei from LvKeJieZhangJiLu where djlsh = :d", 22), 30.0);
 }
 
+// One room of a team checked out early ("房间结帐") after another desk corrected its registration: refused before
+// the question and the login; settled again, the room leaves.
+TEST_P(CheckOutWindow, ATeamRoomWhoseRegistrationChangedIsRefusedBeforeAnythingIsAsked)
+{
+    TfrmJieZhang *f = OpenTeam({"201", "202"});
+    ASSERT_NE(f, nullptr);
+    int logins = 0;
+    f->ConfirmLogin = [&logins] {
+        ++logins;
+        return true;
+    };
+    vexotest::Pick(vexotest::Find<QComboBox>(f, "ComboTuanDuiJzStyle"), QStringLiteral("现金"));
+    Exec("update RuZhuDengJi set djTime = '2024-03-01 18:00:00' where djlsh = 21");
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Locate("RoomNum", QStringLiteral("201")));
+    Click(f, "tbnTuanDuiRoomJieZhang");
+    EXPECT_EQ(Prompt().LastError(), QStringLiteral("201 房间的旅客登记信息在结算后有变动，请重新结算费用。"));
+    EXPECT_TRUE(Prompt().questions.empty());
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
+    EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
+
+    Click(f, "tbnTuanDuiJieSuan");
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Locate("RoomNum", QStringLiteral("201")));
+    Click(f, "tbnTuanDuiRoomJieZhang");
+    EXPECT_EQ(Prompt().questions.size(), 1u);
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu where djlsh = 21"), 1);
+    EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 1);
+}
+
 // As the program ships (the cashier's links installed): 旅客消费 → 新增 → 选择商品 opens the goods store's
 // picker; the wine found there is entered twice, shown in the stay's list, settled with the stay and
 // printed on its bill.
@@ -883,6 +915,112 @@ TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledA
         EXPECT_EQ(Balloon(), refusal);
         EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
     }
+}
+
+// Typed and clicked as a clerk does: a check-out time before the arrival is refused at the time picker, not in a
+// box; a registration another desk changed after the settling refuses "确认结帐" before the question and the
+// login are asked; and once the guest is checked out the page shows no room and the server's time, nothing of
+// the stay that left.
+TEST_P(CheckOutWindow, RefusalsComeAtTheirControlBeforeAnythingIsAskedAndTheCheckOutLeavesNoTimeBehind)
+{
+    InstallDateFieldSectionClicks(); // as the program does at start-up
+    SeedGuest();
+    TfrmJieZhang *f = ShowFrmJieZhang(nullptr);
+    int logins = 0;
+    f->ConfirmLogin = [&logins] {
+        ++logins;
+        return true;
+    };
+    f->ShowBill = [this](int djlsh, QWidget *) { billed.push_back(djlsh); };
+    f->resize(1200, 760);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    auto *room = vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom");
+    auto *picker = vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker");
+    const auto typeTime = [picker](const QString &time) {
+        auto *text = picker->findChild<QLineEdit *>();
+        ASSERT_NE(text, nullptr);
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(6, text->height() / 2));
+        QTest::keyClicks(picker, time);
+        vexotest::PumpEvents();
+        ASSERT_EQ(picker->DateTime(), At(time.toUtf8().constData())) << picker->text().toStdString();
+    };
+    QTest::mouseClick(room->lineEdit(), Qt::LeftButton);
+    QTest::keyClicks(room->lineEdit(), QStringLiteral("101"));
+    typeTime(QStringLiteral("2024-02-28 12:00:00"));
+    vexotest::MouseClick(f, "tbnSanKeJieSuan");
+    EXPECT_TRUE(vexotest::BalloonAt(picker, QStringLiteral("结算时间不能早于登记时间。")));
+    EXPECT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
+    if (const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR"); !dir.isEmpty())
+        g_BalloonHintMgr->Balloon().grab().save(QDir(dir).filePath(QStringLiteral("checkout_time_refused.png")));
+    EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
+
+    typeTime(QStringLiteral("2024-03-03 11:00:00"));
+    vexotest::MouseClick(f, "tbnSanKeJieSuan");
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
+    vexotest::Pick(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle"), QStringLiteral("现金"));
+    // Another desk corrects the check-in time after the bill was settled.
+    Exec("update RuZhuDengJi set djTime = '2024-03-01 16:00:00' where djlsh = 11");
+    vexotest::MouseClick(f, "tbnSanKeJieZhang");
+    EXPECT_EQ(Prompt().LastError(), QStringLiteral("101 房间的旅客登记信息在结算后有变动，请重新结算费用。"));
+    EXPECT_TRUE(Prompt().questions.empty());
+    EXPECT_EQ(logins, 0) << "the password was asked for a check-out that is refused";
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
+    EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
+    EXPECT_EQ(room->currentText(), QStringLiteral("101"));
+
+    // Settled again, it is checked out after the question and the login.
+    vexotest::MouseClick(f, "tbnSanKeJieSuan");
+    vexotest::MouseClick(f, "tbnSanKeJieZhang");
+    EXPECT_EQ(Prompt().questions.size(), 1u);
+    EXPECT_EQ(logins, 1);
+    ASSERT_EQ(billed, std::vector<int>{11});
+    TRoomOption stored;
+    stored.LoadByDjlsh(11, QStringLiteral("LvKeJieZhangJiLu"));
+    EXPECT_EQ(stored.jzTime, At("2024-03-03 11:00:00"));
+    // The page shows what is so after the check-out: no room, no style, the time to check out at now.
+    const QDateTime now = dmConnect->GetServerTime();
+    EXPECT_LE(std::abs(picker->DateTime().secsTo(now)), 5) << picker->text().toStdString();
+    EXPECT_TRUE(room->currentText().isEmpty());
+    EXPECT_EQ(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")->currentIndex(), -1);
+    Grab(f, QStringLiteral("checkout_single_after"));
+}
+
+// A settlement style of 300 characters in the database (stored so by an older program) leaves both style boxes
+// of the check-out window as wide as short styles do: the long style is cut in the box and told whole in its
+// tool tip.
+TEST_P(CheckOutWindow, TheStyleBoxesKeepTheirWidthWithALongStyle)
+{
+    SeedGuest();
+    const auto widths = [] {
+        TfrmJieZhang *f = ShowFrmJieZhang(nullptr);
+        f->resize(1200, 760);
+        f->show();
+        vexotest::PumpEvents();
+        std::vector<int> w;
+        for (const char *box : {"ComboSanKeJzStyle", "ComboTuanDuiJzStyle"}) {
+            auto *b = vexotest::Find<QComboBox>(f, box);
+            w.push_back(b->width());
+            w.push_back(b->sizeHint().width());
+        }
+        return w;
+    };
+    const std::vector<int> normal = widths();
+    delete FrmJieZhang();
+    QString longStyle;
+    while (longStyle.size() < 300)
+        longStyle += QStringLiteral("北京东方国际旅行社有限公司协议月结挂帐");
+    longStyle.truncate(300);
+    Exec(QStringLiteral("insert into JzStyle (JzStyle) values ('%1')").arg(longStyle)); // as stored before
+    EXPECT_EQ(widths(), normal);
+    TfrmJieZhang *f = FrmJieZhang();
+    ASSERT_NE(f, nullptr);
+    auto *box = vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle");
+    vexotest::Pick(box, longStyle);
+    vexotest::PumpEvents();
+    EXPECT_EQ(box->width(), normal[0]);
+    EXPECT_EQ(qvcombo::ComboBoxFullText(box, QPoint(4, 4)), longStyle);
+    Grab(f, QStringLiteral("checkout_long_style"));
 }
 
 VEXO_HOTEL_DB_SUITE(CheckOutWindow);

@@ -9,6 +9,7 @@
 #include "core/forms/UfrmCzySet.h"
 #include "core/forms/UfrmSelectDept.h"
 #include "core/forms/UfrmSoftClient.h"
+#include "ui/Uqvelidedlabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -283,6 +284,100 @@ TEST_P(OperatorWindows, RightsTreeBoxesTurnOnOneClickAndOnSpace)
                                   p),
               1);
     w.reject();
+}
+
+// A group's name of the 100 characters its column holds leaves the rights page as wide as a short one does:
+// the caption above the rights tree is cut with "…" and tells the whole name in its tool tip, and the buttons
+// beside it and below stay on a 1280 x 1024 screen.
+TEST_P(OperatorWindows, ALongGroupNameLeavesTheRightsPageAtItsWidth)
+{
+    QString longName;
+    while (longName.size() < 100)
+        longName += QStringLiteral("前台收银夜班领班组");
+    longName.truncate(100);
+    const auto rightsPage = [this](const QString &group) {
+        TqvUserGroup g;
+        g.UserGroup = group;
+        EXPECT_TRUE(AddUserGroup(g));
+        auto w = std::make_unique<TfrmCzyOpts>(nullptr, &menu);
+        vexotest::Find<QTabWidget>(w, "PageControl")
+            ->setCurrentWidget(vexotest::Find<QWidget>(w, "TabSheetUserGroupRights"));
+        auto *groups = vexotest::Find<QTreeWidget>(w, "TvUserGroup");
+        vexotest::ClickItem(groups, FindNode(groups, group));
+        w->show(); // as exec shows it: at the size its layout asks for
+        vexotest::PumpEvents();
+        return w;
+    };
+    const auto normal = rightsPage(QStringLiteral("前台"));
+    const QSize normalSize = normal->size();
+    const QSize normalHint = normal->sizeHint(), normalLeast = normal->minimumSizeHint();
+    normal->reject();
+    const auto wide = rightsPage(longName);
+    auto *caption = vexotest::Find<TqvElidedLabel>(wide, "PanelRightTop");
+    EXPECT_EQ(caption->text(), longName + QStringLiteral(" 的操作权限"));
+    EXPECT_EQ(wide->size(), normalSize);
+    EXPECT_EQ(wide->sizeHint(), normalHint);
+    EXPECT_EQ(wide->minimumSizeHint(), normalLeast);
+    EXPECT_LE(normalSize.width(), 1280);
+    EXPECT_LE(normalSize.height(), 1024);
+    for (const char *button : {"tbnCheckAll", "tbnUnCheckAll", "tbnNewUserGroup", "tbnModifyUserGroup",
+                               "tbnDeleteUserGroup", "tbnHelp", "tbnUserGroupClose"}) {
+        auto *b = vexotest::Find<QToolButton>(wide, button);
+        EXPECT_TRUE(b->isVisible()) << button;
+        EXPECT_TRUE(wide->rect().contains(QRect(b->mapTo(wide.get(), QPoint(0, 0)), b->size()))) << button;
+    }
+    EXPECT_TRUE(caption->ShownText().endsWith(QStringLiteral("…")));
+    EXPECT_TRUE(caption->ShownText().startsWith(longName.left(4)));
+    EXPECT_EQ(qvlabel::ElidedLabelFullText(caption), caption->text()); // the tool tip's text
+    EXPECT_TRUE(qvlabel::ElidedLabelFullText(vexotest::Find<QLabel>(normal, "PanelRightTop")).isEmpty());
+    Grab(*wide, "frmCzyOpts-long-group");
+    // The operator page's group box: the long name chosen, cut in the box.
+    vexotest::Find<QTabWidget>(wide, "PageControl")
+        ->setCurrentWidget(vexotest::Find<QWidget>(wide, "TabSheetSetCaoZuoYuan"));
+    vexotest::Pick(vexotest::Find<QComboBox>(wide, "ComboBoxUserGroup"), longName);
+    EXPECT_EQ(wide->size(), normalSize);
+    Grab(*wide, "frmCzyOpts-long-group-operators");
+    wide->reject();
+}
+
+// "选择部门" clicked and typed as a clerk does on a database without departments: the first 增加 begins a row
+// and hands it the keys; 应用 on the row left empty says why at its cell and keeps the row; the name typed
+// then is stored; 取消 drops a row begun.
+TEST_P(OperatorWindows, TheDepartmentPickBeginsARowAtTheFirstClickAndRefusesAnEmptyOneAtItsCell)
+{
+    bool answered = false;
+    coretest::WhenModal<TfrmSelectDept>([&](TfrmSelectDept *pick) {
+        answered = true;
+        auto *grid = vexotest::Find<TDBGridEh>(pick, "DBGridEhDept");
+        TDataSet *rows = grid->DataSet();
+        ASSERT_EQ(rows->RecordCount(), 0);
+
+        vexotest::MouseClick(pick, "BtnNew");
+        EXPECT_EQ(rows->State(), dsInsert);
+        EXPECT_EQ(grid->Model()->rowCount(), 1);
+        vexotest::MouseClick(pick, "BtnApply");
+        EXPECT_TRUE(vexotest::BalloonAtCell(grid, "BuMenName", QStringLiteral("\"部门名称\" 不能为空。")));
+        EXPECT_EQ(rows->State(), dsInsert) << "the empty row was dropped";
+        EXPECT_TRUE(Prompt().errors.empty());
+        Grab(*pick, "frmSelectDept-empty-refused");
+
+        vexotest::TypeKeys(QStringLiteral("客房部"));
+        vexotest::MouseClick(pick, "BtnApply");
+        EXPECT_EQ(rows->State(), dsBrowse);
+        EXPECT_EQ(Count("BuMenSheZhi"), 1);
+        EXPECT_EQ(vexotest::Find<QLabel>(pick, "StatusCount")->text(), "1");
+
+        vexotest::MouseClick(pick, "BtnNew");
+        EXPECT_EQ(rows->State(), dsInsert);
+        vexotest::MouseClick(pick, "BtnCancel");
+        EXPECT_EQ(rows->State(), dsBrowse);
+        vexotest::MouseClick(pick, "BtnSelect");
+    });
+    TBuMenOpt dept;
+    EXPECT_TRUE(SelectDept(nullptr, dept, QPoint(100, 100)));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(dept.BuMenName, QStringLiteral("客房部"));
+    EXPECT_EQ(Count("BuMenSheZhi"), 1);
 }
 
 TEST_P(OperatorWindows, DepartmentsAndOrganisation)

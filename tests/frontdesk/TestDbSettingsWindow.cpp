@@ -205,6 +205,24 @@ TEST_P(SettingsWindow, BadRoomsAreRefusedAndNothingIsHalfSaved)
     }
 }
 
+// "应用" on a new room whose number was left empty refuses it at its cell, in the words of every settings grid.
+TEST_P(SettingsWindow, AnEmptyRoomNumberIsRefusedAtItsCell)
+{
+    Tfrmkefangshezhi w(nullptr, 0);
+    w.resize(1100, 600);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    vexotest::MouseClick(w, "tbnNewRoom");
+    ASSERT_EQ(Rooms(w)->State(), dsInsert);
+    vexotest::MouseClick(w, "tbnApply");
+    EXPECT_TRUE(vexotest::BalloonAtCell(vexotest::Find<TDBGridEh>(w, "DBGridRoomSet"), "RoomNum",
+                                        QStringLiteral("\"房间号\" 不能为空。")));
+    EXPECT_EQ(Rooms(w)->State(), dsInsert);
+    EXPECT_TRUE(Prompt().errors.empty());
+    vexotest::MouseClick(w, "tbnCancel");
+    EXPECT_EQ(RoomCount(), 0);
+}
+
 // "新增" while a room is being typed stores that room first and begins the next, whose number is what is typed
 // next; a room that is refused stays, its refusal in a balloon at the grid, and none is begun.
 TEST_P(SettingsWindow, AddingARoomStoresTheOneBeingTypedAndTypingGoesIntoTheNewRow)

@@ -154,7 +154,7 @@ TEST_P(Rooms, SetUpGridCheck)
              rooms->FieldByName("RoomNum")->SetAsString("101");
          },
          QStringLiteral("\"房间号\" 101 已经存在。")},
-        {"new row without number", [&] { rooms->Append(); }, QStringLiteral("\"房间号\" 不能为空值。")},
+        {"new row without number", [&] { rooms->Append(); }, QStringLiteral("\"房间号\" 不能为空。")},
         {"renamed onto another room",
          [&] {
              edit("101");
@@ -166,7 +166,7 @@ TEST_P(Rooms, SetUpGridCheck)
              edit("101");
              rooms->FieldByName("kfDengJi")->SetAsString(" ");
          },
-         QStringLiteral("\"客房等级\" 不能为空值。")},
+         QStringLiteral("\"客房等级\" 不能为空。")},
         {"state out of range",
          [&] {
              edit("101");

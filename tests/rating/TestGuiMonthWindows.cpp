@@ -9,9 +9,11 @@
 #include "tests/support/WindowControls.h"
 
 #include "tests/rating/GuiTestHelpers.h"
+#include "tests/ui/UiTestSupport.h"
 
 #include "core/ULoginUser.h"
 #include "core/UqvSubsystemLinks.h"
+#include "core/forms/UqvInputBox.h"
 #include "platform/db/UField.h"
 #include "rating/UFenZu.h"
 #include "rating/UHdReportLinks.h"
@@ -261,13 +263,53 @@ TEST_P(GuiMonth, StatisticsByAccountForAPeriod)
 TEST_P(GuiMonth, GroupsEditedAndTheirStatisticsForAPeriod)
 {
     TfrmFenZuChaXun w(nullptr, false);
+    w.show();
     Click(&w, "sbtnAddUser");
     EXPECT_EQ(Prompt().told.back().text, QStringLiteral("请先增加分组!"));
-    w.AskGroupName = [](QString &name) {
-        name = QStringLiteral("经理");
-        return true;
+    // "增加新组": the box keeps a name it does not take, says why at its field, and takes 经理 on Enter; a second
+    // 经理 is refused the same way and Esc leaves the groups as they were.
+    struct Typed {
+        QString text;
+        QString refusal; // empty: taken, the box closes
     };
-    Click(&w, "sbtnAddGroup");
+    const auto addGroup = [&w](std::vector<Typed> typed) {
+        bool answered = false;
+        uitest::OnNextModalHolding<TqvInputBox>(&w, [&answered, typed](QWidget *box) {
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("增加新组"));
+            auto *edit = vexotest::Find<QLineEdit>(box, "EditText");
+            box->activateWindow(); // as the window manager hands a new box the keys
+            EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+            EXPECT_EQ(QApplication::focusWidget(), edit) << "the box's field has not the keys";
+            for (const Typed &t : typed) {
+                SCOPED_TRACE(t.text.toStdString());
+                edit->selectAll();
+                if (t.text.isEmpty())
+                    QTest::keyClick(edit, Qt::Key_Delete);
+                vexotest::TypeKeys(t.text);
+                QTest::keyClick(edit, Qt::Key_Return);
+                vexotest::PumpEvents();
+                if (t.refusal.isEmpty())
+                    EXPECT_FALSE(box->isVisible());
+                else {
+                    EXPECT_TRUE(vexotest::BalloonAt(edit, t.refusal));
+                    EXPECT_TRUE(box->isVisible());
+                    EXPECT_EQ(edit->text(), t.text);
+                    if (const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR"); !dir.isEmpty())
+                        box->grab().save(QDir(dir).filePath(QStringLiteral("month-add-group.png")));
+                }
+            }
+            if (box->isVisible())
+                QTest::keyClick(edit, Qt::Key_Escape);
+            answered = true;
+        });
+        MouseClick(&w, "sbtnAddGroup");
+        EXPECT_TRUE(answered);
+    };
+    addGroup({{QStringLiteral("   "), QStringLiteral("请输入分组名称。")}, {QStringLiteral("经理"), QString()}});
+    EXPECT_EQ(w.CurrentGroup(), "经理");
+    addGroup({{QStringLiteral("经理"), QStringLiteral("已有该分组。")}});
+    EXPECT_EQ(FenZuNames(), QStringList({QStringLiteral("经理")}));
+    EXPECT_TRUE(Prompt().told.size() == 1u) << "a refusal of the box came in a box of its own";
     EXPECT_EQ(w.CurrentGroup(), "经理");
     EXPECT_EQ(Child<QLabel>(&w, "DBTextGroupName")->text(), "经理");
     ASSERT_EQ(vexotest::GridRows(w, "DBGridJxUser")->FieldByName("PhoneNum")->AsString().trimmed(), "8001");

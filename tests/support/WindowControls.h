@@ -185,7 +185,8 @@ inline ::testing::AssertionResult BalloonAtCell(TDBGridEh *grid, const char *fie
     return ::testing::AssertionSuccess();
 }
 
-// The program's balloon stands at the control: it shows the text and its tail lies on the control.
+// The program's balloon stands at the control: it shows the text, visible, with its tail in the control (a
+// refusal told where it belongs, not in a box).
 inline ::testing::AssertionResult BalloonAt(const QWidget *control, const QString &text)
 {
     PumpEvents();

@@ -8,12 +8,14 @@
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
 #include "ui/Uqvcombobox.h"
+#include "ui/Uqvelidedlabel.h"
 #include "ui/html/Uqvhintwindow.h"
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -249,6 +251,96 @@ TEST(GuiComboBoxRule, AComboBoxDoesNotGrowWithItsLongestEntryAndTellsItWhole)
         EXPECT_TRUE(ApplicationHintWindow()->Drawer().Text().startsWith(longName));
         ApplicationHintWindow()->hide();
     }
+}
+
+// A box of names from the database laid out at a width of its own (or in its layout's column) keeps that width
+// whatever the names; a box with no width of its own makes room for a few characters. A long name is still
+// cut in the box and told whole.
+TEST(GuiComboBoxRule, ABoxOfNamesKeepsTheWidthItIsLaidOutAt)
+{
+    InitializeHintUnit();
+    const QString longName = QString(300, QChar(0x540D));
+    struct Case {
+        const char *what;
+        int leastWidth; // 0: none of its own
+    };
+    for (const Case &c : {Case{"a least width", 110}, Case{"no width of its own", 0}}) {
+        SCOPED_TRACE(c.what);
+        const auto laidOut = [&c](const QStringList &names) {
+            auto dialog = std::make_unique<QDialog>();
+            auto *row = new QHBoxLayout(dialog.get());
+            row->addWidget(new QLabel(QStringLiteral("结帐方式"), dialog.get()));
+            auto *box = new QComboBox(dialog.get());
+            box->setObjectName(QStringLiteral("box"));
+            box->setMinimumWidth(c.leastWidth);
+            qvcombo::KeepLaidOutWidth(box);
+            box->addItems(names);
+            box->setCurrentIndex(names.size() - 1);
+            row->addWidget(box);
+            row->addStretch();
+            dialog->show();
+            uitest::Pump();
+            return dialog;
+        };
+        const auto shortNames = laidOut({QStringLiteral("现金"), QStringLiteral("挂帐")});
+        const auto longNames = laidOut({QStringLiteral("现金"), longName});
+        auto *shortBox = shortNames->findChild<QComboBox *>(QStringLiteral("box"));
+        auto *longBox = longNames->findChild<QComboBox *>(QStringLiteral("box"));
+        EXPECT_EQ(longBox->width(), shortBox->width());
+        EXPECT_EQ(longNames->sizeHint(), shortNames->sizeHint());
+        if (c.leastWidth > 0)
+            EXPECT_EQ(longBox->width(), c.leastWidth);
+        else
+            EXPECT_GE(longBox->width(), 4 * longBox->fontMetrics().horizontalAdvance(QChar(0x540D)));
+        EXPECT_EQ(qvcombo::ComboBoxFullText(longBox, QPoint(5, 5)), longName);
+        EXPECT_TRUE(qvcombo::ComboBoxFullText(shortBox, QPoint(5, 5)).isEmpty());
+    }
+}
+
+// A label of a name makes its window no wider than a short name does: a long one is cut with "…" in the room
+// the layout gives it and told whole in the program's hint window, before the label's own tip.
+TEST(GuiElidedLabel, ALongNameIsCutAtItsRoomAndToldWholeInTheTip)
+{
+    InitializeHintUnit();
+    const QString shortName = QStringLiteral("前台 的操作权限");
+    const QString longName = QString(100, QChar(0x540D)) + QStringLiteral(" 的操作权限");
+    const auto laidOut = [](const QString &text) {
+        auto dialog = std::make_unique<QDialog>();
+        auto *row = new QHBoxLayout(dialog.get());
+        auto *label = new TqvElidedLabel(text, dialog.get());
+        label->setObjectName(QStringLiteral("label"));
+        label->setToolTip(QStringLiteral("分组"));
+        row->addWidget(label);
+        row->addWidget(new QPushButton(QStringLiteral("开放所有权限"), dialog.get()));
+        row->addWidget(new QPushButton(QStringLiteral("取消所有权限"), dialog.get()));
+        dialog->resize(480, 60);
+        dialog->show();
+        uitest::Pump();
+        return dialog;
+    };
+    const auto shortOne = laidOut(shortName);
+    const auto longOne = laidOut(longName);
+    auto *shortLabel = shortOne->findChild<TqvElidedLabel *>(QStringLiteral("label"));
+    auto *longLabel = longOne->findChild<TqvElidedLabel *>(QStringLiteral("label"));
+    EXPECT_LE(longOne->minimumSizeHint().width(), 480);
+    EXPECT_LE(longLabel->sizeHint().width(), qvcombo::TextWidthLimit(longLabel->fontMetrics()) + 4);
+    EXPECT_EQ(longOne->width(), 480) << "the label widened its window";
+    EXPECT_EQ(shortLabel->ShownText(), shortName);
+    EXPECT_TRUE(qvlabel::ElidedLabelFullText(shortLabel).isEmpty());
+    EXPECT_TRUE(longLabel->IsCut());
+    EXPECT_TRUE(longLabel->ShownText().endsWith(QStringLiteral("…")));
+    EXPECT_LE(longLabel->fontMetrics().horizontalAdvance(longLabel->ShownText()), longLabel->width());
+    EXPECT_EQ(qvlabel::ElidedLabelFullText(longLabel), longName);
+    uitest::Snapshot(longOne.get(), QStringLiteral("elided_label"));
+
+    QTest::qWait(300); // past the hint window's activation throttle
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), longLabel->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(longLabel, &help);
+    ASSERT_TRUE(ApplicationHintWindow());
+    EXPECT_TRUE(ApplicationHintWindow()->isVisible());
+    EXPECT_TRUE(ApplicationHintWindow()->Drawer().Text().startsWith(longName.left(100)));
+    EXPECT_TRUE(ApplicationHintWindow()->Drawer().Text().endsWith(QStringLiteral("分组")));
+    ApplicationHintWindow()->hide();
 }
 
 // A character outside the basic plane (a rare ideograph of a name) counts once against the limit and is taken

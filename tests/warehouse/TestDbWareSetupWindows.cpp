@@ -438,6 +438,47 @@ TEST_P(WareSetupWindows, ThePickerBelowABoxAtTheFootOfTheScreenOpensWhole)
                                       << " in " << area.width() << "x" << area.height();
 }
 
+// "新增仓库" typed as a clerk does: Enter on an empty name, on blanks and on a name taken says why at the name
+// field, visibly, and keeps the dialog open with nothing stored; Esc then leaves.
+TEST_P(WareSetupWindows, TheWarehouseDialogSaysAtItsNameFieldWhyANameIsNotTaken)
+{
+    TfrmWareHouseSet f(nullptr, 0);
+    f.resize(640, 360);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    struct Typed {
+        QString name;
+        QString says;
+    };
+    const Typed typed[] = {
+        {QString(), QStringLiteral("请输入仓库名称。 ")},
+        {QStringLiteral("   "), QStringLiteral("请输入仓库名称。 ")},
+        {QStringLiteral("一号库"), QStringLiteral("仓库名称： '一号库'  已经存在。  ")},
+    };
+    bool answered = false;
+    OnModal([&](QWidget *m) {
+        answered = true;
+        auto *name = vexotest::Find<QLineEdit>(m, "EditHouseName");
+        QTest::mouseClick(name, Qt::LeftButton);
+        for (const Typed &t : typed) {
+            SCOPED_TRACE(t.name.toStdString());
+            ClearBalloon();
+            name->selectAll();
+            QTest::keyClick(name, Qt::Key_Delete);
+            vexotest::TypeKeys(t.name);
+            QTest::keyClick(name, Qt::Key_Return);
+            EXPECT_TRUE(vexotest::BalloonAt(name, t.says));
+            EXPECT_TRUE(m->isVisible());
+        }
+        Grab(*m, QStringLiteral("ware-house-name-refused"));
+        QTest::keyClick(name, Qt::Key_Escape);
+    });
+    vexotest::MouseClick(&f, "tbnAddNewHouse");
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(Int("select count(*) from WareHouseSet"), 2);
+    EXPECT_TRUE(Prompt().told.empty() && Prompt().errors.empty());
+}
+
 TEST_P(WareSetupWindows, TheWarehouseDialogPutsTheRecordBackWhenCancelled)
 {
     TWareHouse house = house1;

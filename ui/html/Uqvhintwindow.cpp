@@ -1,5 +1,6 @@
 #include "ui/html/Uqvhintwindow.h"
 #include "ui/Uqvcombobox.h"
+#include "ui/Uqvelidedlabel.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 #include "ui/html/UqvHtmlEscape.h"
 
@@ -626,8 +627,11 @@ protected:
                 return false;
             auto *help = static_cast<QHelpEvent *>(event);
             QString tip = widget->toolTip();
-            // A combo box's text shown cut (a long name) is told whole, before the box's own tip.
-            if (const QString full = qvcombo::ComboBoxFullText(widget, help->pos()); !full.isEmpty())
+            // A combo box's or a label's text shown cut (a long name) is told whole, before its own tip.
+            QString full = qvcombo::ComboBoxFullText(widget, help->pos());
+            if (full.isEmpty())
+                full = qvlabel::ElidedLabelFullText(widget);
+            if (!full.isEmpty())
                 tip = HtmlEscape(full) + (tip.isEmpty() ? QString() : QStringLiteral("<br>") + tip);
             if (tip.isEmpty())
                 return false;

@@ -18,12 +18,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPainter>
-#include <QPushButton>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -317,44 +313,22 @@ void TfrmWareSetup::closeEvent(QCloseEvent *event)
 // --- the category name dialog ------------------------------------------------------------------------------
 
 TfrmAddWareKind::TfrmAddWareKind(QWidget *owner, TxfKind *kind, std::function<TqvRefusal(const QString &)> check)
-    : QDialog(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_kind(kind), m_check(std::move(check))
+    : TqvInputBox(owner, QString(), QString(), kind ? kind->WareKind : QString(),
+                  [kind, check = std::move(check)](const QString &name) {
+                      if (check)
+                          if (TqvRefusal refusal = check(name); refusal.IsRefused())
+                              return refusal;
+                      if (kind)
+                          kind->WareKind = name;
+                      return TqvRefusal();
+                  })
 {
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setObjectName(QStringLiteral("frmAddWareKind"));
-    auto *layout = new QVBoxLayout(this);
-    EditWareKind = new QLineEdit(m_kind ? m_kind->WareKind : QString(), this);
-    EditWareKind->setObjectName(QStringLiteral("EditWareKind"));
-    EditWareKind->setMinimumWidth(260);
-    LimitToColumn(EditWareKind, QLatin1String(wareschema::kKindSet), QLatin1String(wareschema::col::WareKind),
+    Field()->setObjectName(QStringLiteral("EditWareKind"));
+    LimitToColumn(Field(), QLatin1String(wareschema::kKindSet), QLatin1String(wareschema::col::WareKind),
                   QStringLiteral("商品类别"));
-    layout->addWidget(EditWareKind);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOk = new QPushButton(QStringLiteral("确定"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
-    BindButtons(this, {{"btnOk", "", "", [this](QWidget *) { btnOkClick(); }},
-                       {"btnCancel", "", "", [this](QWidget *) { reject(); }}});
     resize(294, 95);
-}
-
-void TfrmAddWareKind::btnOkClick()
-{
-    if (const TqvRefusal refusal = CheckColumnBoxes(this); refusal.IsRefused())
-        return ShowRefusal(this, refusal);
-    if (m_check)
-        if (const TqvRefusal refusal = m_check(EditWareKind->text()); refusal.IsRefused()) {
-            ShowBalloon(EditWareKind, refusal.Text);
-            return;
-        }
-    if (m_kind)
-        m_kind->WareKind = EditWareKind->text().trimmed();
-    accept();
 }
 
 // --- opening ---------------------------------------------------------------------------------------------

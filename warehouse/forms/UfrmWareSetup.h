@@ -11,6 +11,7 @@
 //     TfrmWareSetup *page = CreateFrmWareSetup(panel);     // docked: the panel's layout takes it
 //     ShowWareSetupModal(owner);                            // modal, returns when it is closed
 #include "core/UqvRefusal.h"
+#include "core/forms/UqvInputBox.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -22,8 +23,6 @@ namespace Ui {
 class TfrmWareSetup;
 }
 class QAction;
-class QLineEdit;
-class QPushButton;
 class QToolBar;
 class TADOQuery;
 class TDBGridEh;
@@ -74,21 +73,14 @@ private:
     QPointer<QDialog> m_host; // the modal frame when shown from the picker
 };
 
-// The category name dialog "新增商品类别" / "修改商品类别": the edit shows the kind's name; "确定" takes the
-// edit's text into the kind once the check (when given) accepts it, else the check's refusal shows as a
-// balloon at the edit and the dialog stays open; "取消" leaves the kind unchanged.
-class TfrmAddWareKind : public QDialog {
+// The category name dialog "新增商品类别" / "修改商品类别", the program's input box: the edit (EditWareKind) shows
+// the kind's name; "确定" takes the edit's trimmed text into the kind once the check (when given) accepts it,
+// else the check's refusal shows as a balloon at the edit and the dialog stays open; "取消" leaves the kind
+// unchanged.
+class TfrmAddWareKind : public TqvInputBox {
     Q_OBJECT
 public:
     TfrmAddWareKind(QWidget *owner, TxfKind *kind, std::function<TqvRefusal(const QString &)> check = {});
-
-private:
-    QLineEdit *EditWareKind;
-    QPushButton *btnOk, *btnCancel;
-    void btnOkClick();
-
-    TxfKind *m_kind;
-    std::function<TqvRefusal(const QString &)> m_check;
 };
 
 // The set-up docked into the owner (a panel); it frees itself when closed.
