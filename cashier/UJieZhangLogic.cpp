@@ -7,7 +7,7 @@
 #include "hotel/UJzStyle.h"
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/URoomOption.h"
-#include "hotel/UStayEdit.h"
+#include "hotel/UStayCalls.h"
 #include "hotel/UTeamTotals.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "hotel/UqvJzPolicy.h"
@@ -130,10 +130,17 @@ void TJieZhangLogic::CheckStayAsSettled(const TRoomOption &stay) const
     const QString room = stay.RoomNum.trimmed();
     if (!IsRoomOccupied(room) || InHouseDjlshOfRoom(room) != stay.djlsh)
         throw Exception(QStringLiteral("%1 房间已经不在入住房间中。").arg(room));
-    TRoomOption stored;
-    stored.LoadByDjlsh(stay.djlsh, kStayTable);
-    if (!ChangedRegistrationColumns(stored, stay).isEmpty())
-        throw ESettledBillMoved(QStringLiteral("%1 房间的旅客登记信息在结算后有变动，请重新结算费用。").arg(room));
+    stay.CheckRegistrationAsSettled();
+    stay.CheckFiguresAsSettled();
+}
+
+void TJieZhangLogic::CheckTeamAsSettled(const TTuanDuiInfo &team, const TqvStrItems<TRoomOption> &list) const
+{
+    for (int i = 0; i < list.Count(); ++i)
+        CheckStayAsSettled(*list.GetItem(i));
+    if (!TeamExists(team.Tuandui_id))
+        throw Exception(QStringLiteral("接待对象：%1 已经不在入住团队中。").arg(team.JDDX));
+    CheckTeamSettledTotals(team);
 }
 
 void TJieZhangLogic::CheckOutStay(TRoomOption &stay, const QString &styleName, const QString &clerk) const
@@ -176,13 +183,18 @@ QString TJieZhangLogic::CopyStayCalls(const QString &room, TDHCXOption &option, 
     option.strTableName = tables.CreateTempTable(QStringLiteral("HDChaXun"));
     option.strOrderBy = QStringLiteral("startDateTime");
     // Exactly the calls the bill of the stay in house in the room would take (hotel/UStayCalls.h): those of
-    // its time up to the present that no bill holds and that lie in no other stay's closed time.
+    // its time up to the present and those stored already and stamped after it, that no bill holds and that lie
+    // in no other stay's closed time.
     const int djlsh = InHouseDjlshOfRoom(roomNum);
-    option.SetPeriod(StayTimeStart(djlsh, roomNum, from), std::min(to, PresentMoment()));
+    const QDateTime present = PresentMoment();
+    option.SetPeriod(StayTimeStart(djlsh, roomNum, from), std::min(to, present));
     option.Params.insert(QStringLiteral("djlsh"), djlsh);
+    option.Params.insert(QStringLiteral("present"), present);
     option.UserName = roomNum;
-    const QString where = QStringLiteral(" where UserName = :UserName and startDateTime between :time1 and :time2 "
-                                         " and BAccount = :BAccount ");
+    const QString where =
+        QStringLiteral(" where UserName = :UserName "
+                       " and ( startDateTime between :time1 and :time2 or startDateTime > :present ) "
+                       " and BAccount = :BAccount ");
     struct TKind {
         bool on;
         const char *label;
@@ -246,6 +258,9 @@ void TJieZhangLogic::FillTeamRoomList(const TTuanDuiInfo &team, const TRoomOptio
         TRoomOption s = *stays.GetItem(i);
         s.AssignTeam(team);
         s.jzYuan = clerk;
+        // What the team's settling settled the room on (its check-out closes the room's bill over it).
+        if (const auto settled = team.SettledRooms.find(s.djlsh); settled != team.SettledRooms.end())
+            s.Settled = settled->second;
         list.Add(s.RoomNum, s);
     }
 }

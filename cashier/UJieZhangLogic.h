@@ -46,9 +46,10 @@ public:
     // Raises the zero-rule refusal (a style with BZeroYingBu and YingBu not 0).
     QString ConfirmText(TRoomOption &stay, const TJzStyle &style) const;
     // Before "确认结帐" asks anything (the question, the login): the settled stay is still the one in house in
-    // its room ("%s 房间已经不在入住房间中。" raised otherwise) and its registration is as it was settled
+    // its room ("%s 房间已经不在入住房间中。" raised otherwise), its registration is as it was settled
     // (ESettledBillMoved "%s 房间的旅客登记信息在结算后有变动，请重新结算费用。" when another desk changed it
-    // meanwhile). Nothing is locked or written: the check-out checks again inside its transaction.
+    // meanwhile) and so are its consumption, deposits, room changes and calls (ESettledBillMoved, saying what
+    // changed). Nothing is locked or written: the check-out checks again inside its transaction.
     void CheckStayAsSettled(const TRoomOption &stay) const;
     // The check-out transaction of the settled stay. The stay must still be the one in house in its room
     // (another desk may have checked it out, or moved it, meanwhile): otherwise "%s 房间已经不在入住房间中。"
@@ -85,6 +86,9 @@ public:
     // the clerk.
     void FillTeamRoomList(const TTuanDuiInfo &team, const TRoomOption *oneStay, const QDateTime &checkOutTime,
                           const QString &clerk, TqvStrItems<TRoomOption> &list) const;
+    // Before a team's check-out asks anything: each listed room as CheckStayAsSettled, the team still in house
+    // ("接待对象：%s 已经不在入住团队中。") and its totals as they were settled (ESettledBillMoved).
+    void CheckTeamAsSettled(const TTuanDuiInfo &team, const TqvStrItems<TRoomOption> &list) const;
     // The confirmation text; raises the zero-rule refusal when no room of the team would remain in house.
     QString TeamConfirmText(TTuanDuiInfo &team, const TJzStyle &style, const TqvStrItems<TRoomOption> &list,
                             bool wholeTeam) const;

@@ -93,7 +93,9 @@ void THuanFangJiLu::RecordRoomChange(const QString &insertSql, const TRoomOption
     // stated (hotel/UStayCalls.h).
     XieRuTime = closed.isValid() ? closed : BillClosingMoment();
     Insert(insertSql);
-    const double posted = PostBillCalls({RegNumber, Id}, OldRoom, OldRegTime, NewRegTime, XieRuTime);
+    // Its calls: those of its time, and those stored by now that are stamped after it (as the figure counted
+    // them at the same moment).
+    const double posted = PostBillCalls({RegNumber, Id}, OldRoom, OldRegTime, NewRegTime, XieRuTime, XieRuTime).Money;
     if (MoneyMoved(DianHuaFei, posted))
         throw Exception(QStringLiteral("The calls posted to the room change of %1 do not add up to its phone charge.")
                             .arg(OldRoom.trimmed()));
@@ -119,7 +121,7 @@ double CalcRoomChangeFigures(TRoomOption &stay, const QDateTime &changeTime, con
     stay.jzTime = changeTime;
     stay.zsFei = stay.CalcRoomChangeCharge();
     const QDateTime end = closed.isValid() && closed < changeTime ? closed : changeTime;
-    stay.dhFei = SumStayPhoneCharges(stay.djlsh, stay.RoomNum.trimmed(), stay.djTime, end);
+    stay.dhFei = SumStayPhoneCharges(stay.djlsh, stay.RoomNum.trimmed(), stay.djTime, end, QDateTime(), closed);
     stay.CalcRoomChangeFees();
     return stay.zsFei + stay.dhFei;
 }

@@ -56,7 +56,8 @@ QString GetHuanFangJiLuInsertSql();
 // The figures of a room change of the stay at `changeTime`, set on the stay: jzTime = the change time,
 // zsDays and zsFei up to it (CalcRoomChangeCharge, which raises "换房时间不能小于登记时间。 " for a time before
 // djTime), dhFei = the old room's phone charges from djTime to the change time (to `closed` when that is
-// earlier: the moment the bill closes), hfCiShu and hfFei of the earlier changes. Returns this change's fee
+// earlier: the moment the bill closes), with the calls stored by then and stamped after it (after the present
+// moment when no `closed` is given), hfCiShu and hfFei of the earlier changes. Returns this change's fee
 // zsFei + dhFei.
 double CalcRoomChangeFigures(TRoomOption &stay, const QDateTime &changeTime, const QDateTime &closed = QDateTime());
 

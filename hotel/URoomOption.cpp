@@ -140,6 +140,7 @@ void TRoomOption::Clear()
     BedCnt = 0;
     HourRentOpt.SetDefaults();
     GuestInfo.Clear();
+    Settled = TSettledItems();
 }
 
 bool TRoomOption::LoadFromDataSet(TDataSet *ds)

@@ -92,6 +92,7 @@ public:
     int BedCnt;                  // bed count — taken from the room, not stored with the stay
     THourRentOption HourRentOpt; // hourly-rent terms
     TGuestInfo GuestInfo;        // the guest's identity and registration columns
+    TSettledItems Settled;       // what the last CalcCharges settled the bill on (in memory only)
 
     void Clear();
 
@@ -149,7 +150,9 @@ public:
     // --- charges ---
     // The check-out day's share of the stay's phone charges in `room`: the calls its bill would take that
     // started from its check-in when that was on the check-out day, else from that day's start.
-    double CalcTodayPhoneCharges(const QString &room, const QDateTime &checkOutTime);
+    // `present`: the moment of the settling it belongs to (invalid: the present moment).
+    double CalcTodayPhoneCharges(const QString &room, const QDateTime &checkOutTime,
+                                 const QDateTime &present = QDateTime());
     double CalcRoomCharge();
     double CalcHourlyPrice();
     double CalcRoomChangeCharge();
@@ -161,7 +164,7 @@ public:
     // the stay's in-house row in its room is taken first and the stay read again as stored, so the bill is
     // that of the stay as it is now, and the RuZhuDengJi row is rewritten; a stay that is no longer in house
     // in its room (checked out or moved by another desk) raises "%s 房间已经不在入住房间中。" and nothing is
-    // written.
+    // written. The stay keeps what it was settled on (Settled).
     void CalcCharges(bool save, const QDateTime &checkOutTime);
 
     // --- check-out ---
@@ -181,22 +184,30 @@ public:
     // team's details). Raises ESettledBillMoved ("%s 房间的旅客登记信息在结算后有变动，请重新结算费用。") when
     // another desk changed it meanwhile (its check-in time, say), so the record never writes over that change.
     void CheckSettledRegistration() const;
+    // The same comparison without taking the row (ESettledBillMoved as above): a window asks it before it asks
+    // anything of the clerk; the check-out compares again under the row.
+    void CheckRegistrationAsSettled() const;
     // Individual check-out in one transaction; a failure rolls back and raises with "\r\n\r\n请稍后再试一次。".
     // The stored record is the settled one or nothing: once the stay's row is taken and the calls' bill
     // lock held, the bill's calls are posted (PostCheckOutCalls) and CheckSettledFigures runs inside the
     // transaction (ESettledBillMoved, raised as it is).
     void CheckOut();
     // Inside a check-out transaction, holding the calls' bill lock (LockCallsForBill), closing the bill at
-    // `closed`: posts the calls the stay's bill takes (hotel/UStayCalls.h) and returns their charges.
-    double PostCheckOutCalls(const QDateTime &closed) const;
+    // `closed`: posts the calls the stay's bill takes (hotel/UStayCalls.h; those stamped after the moment it was
+    // settled at, Settled.At, as the settling counted them) and returns them.
+    TCallsFigure PostCheckOutCalls(const QDateTime &closed) const;
     // Inside a check-out transaction, after the stay's in-house row was taken (so no other desk can add to
     // the stay until the commit) and its bill's calls were posted under the calls' bill lock (so a call being
     // stored for the room is either posted here or stored after the commit): the settled figures of this
     // record against what is stored now — the consumption total qtFei, the room changes hfCiShu and hfFei,
-    // the deposits YaJin (0 for a team stay), the phone charges dhFei against `postedPhone`, the charges of
-    // the calls posted — and its sums jzMoney and YingBu against its parts. Raises ESettledBillMoved
-    // ("%s 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。") when any of them moved.
-    void CheckSettledFigures(double postedPhone) const;
+    // the deposits YaJin (0 for a team stay), the phone charges dhFei against `posted`, the calls posted —
+    // and its sums jzMoney and YingBu against its parts. Raises ESettledBillMoved
+    // ("%s 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。" and a line for each of them that
+    // moved: how many there were and what they came to when settled and now) when any of them moved.
+    void CheckSettledFigures(const TCallsFigure &posted) const;
+    // The same comparison before the check-out, without taking anything, with the calls the bill would take
+    // now (a window asks it before it asks anything of the clerk; the check-out compares again under the rows).
+    void CheckFiguresAsSettled() const;
     // Recomputes a checked-out stay after make-up charges and writes it back (rounded): hfFei, qtFei,
     // jzMoney, YaJin and YingBu; zsFei, dhFei, LeftYaJin and the check-out day's fields keep what was settled.
     void RecalcCheckOutRecord(int number);
@@ -248,7 +259,8 @@ void TakeTeamInHouseStays(int teamId);
 // The charge computation with save for a stay read earlier (a loop over stays): the stay is taken by its
 // number, whatever room it is in now, read again, computed and saved. False, nothing written and the stay
 // left as it was, when it is no longer in house.
-bool RecalcInHouseStay(TRoomOption &stay, const QDateTime &checkOutTime);
+// `present`: the moment of the settling (invalid: the present moment; a team settles its rooms at one moment).
+bool RecalcInHouseStay(TRoomOption &stay, const QDateTime &checkOutTime, const QDateTime &present = QDateTime());
 bool IsStayCheckedOut(int number);
 QString GetStayInsertSql();
 QString GetCheckOutInsertSql();

@@ -32,10 +32,10 @@ double CalcStayQtFei(int number)
     return SumStayConsumption(number);
 }
 
-double TRoomOption::CalcTodayPhoneCharges(const QString &room, const QDateTime &checkOutTime)
+double TRoomOption::CalcTodayPhoneCharges(const QString &room, const QDateTime &checkOutTime, const QDateTime &present)
 {
     const QDateTime from = OrDayZero(djTime).date() == OrDayZero(checkOutTime).date() ? djTime : DayStart(checkOutTime);
-    return SumStayPhoneCharges(djlsh, room, djTime, checkOutTime, from);
+    return SumStayPhoneCharges(djlsh, room, djTime, checkOutTime, from, present);
 }
 
 int TRoomOption::CountRoomChanges()
@@ -170,10 +170,21 @@ double TRoomOption::CalcTodayRoomChangeFees(int number, const QDateTime &checkOu
 
 namespace {
 
+// How many rows of the table belong to stay `djlsh` (column djlsh). `table` is one of the stay's tables, never
+// input.
+int CountStayRows(const char *table, int djlsh)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+    return g_SqlFunc->QueryInt(
+        QStringLiteral(" select count(*) from %1 where djlsh = :djlsh ").arg(QLatin1String(table)), p);
+}
+
 // With save, the stay's in-house row is taken first (in `room` when one is given) and the stay read again as
-// stored; false, nothing written and the stay untouched, when it is not in house (there).
+// stored; false, nothing written and the stay untouched, when it is not in house (there). The calls are those
+// of the moment `present` (invalid: the present moment), which the stay keeps as the moment it was settled at.
 bool CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, const QString &updateHead,
-                     const QString &room = QString())
+                     const QString &room = QString(), const QDateTime &present = QDateTime())
 {
     if (save) {
         if (!TakeInHouseStay(s.djlsh, room))
@@ -187,7 +198,9 @@ bool CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, c
     s.zsFei = R(s.CalcRoomCharge());
     s.YaJin = R(s.CalcDeposit());
     s.hfFei = R(s.CalcRoomChangeFees());
-    s.dhFei = R(SumStayPhoneCharges(s.djlsh, s.RoomNum, s.djTime, s.jzTime));
+    const QDateTime now = present.isValid() ? present : PresentMoment();
+    const TCallsFigure calls = StayPhoneCalls(s.djlsh, s.RoomNum, s.djTime, s.jzTime, now);
+    s.dhFei = R(calls.Money);
     s.qtFei = R(CalcStayQtFei(s.djlsh));
     s.jzMoney = R(s.zsFei + s.hfFei + s.dhFei + s.qtFei);
     s.YingBu = R(s.jzMoney - s.YaJin);
@@ -195,7 +208,7 @@ bool CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, c
     const QDateTime dayStart = DayStart(s.jzTime);
     const QDateTime dayEnd = DayEnd(s.jzTime);
     s.drzsFei = R(s.RentStyle == 0 ? s.FangJia : s.RentStyle == 1 ? s.zsFei : 0.0);
-    s.drdhFei = R(s.CalcTodayPhoneCharges(s.RoomNum, s.jzTime));
+    s.drdhFei = R(s.CalcTodayPhoneCharges(s.RoomNum, s.jzTime, now));
     s.drhfFei = R(s.CalcTodayRoomChangeFees(s.djlsh, s.jzTime));
     s.drqtFei = R(SumStayConsumptionBetween(s.djlsh, dayStart, dayEnd));
     s.drXiaoFei = R(s.drzsFei + s.drdhFei + s.drqtFei + s.drhfFei);
@@ -203,6 +216,10 @@ bool CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, c
         s.YaJin = 0;
         s.LeftYaJin = 0;
     }
+    s.Settled.At = now;
+    s.Settled.Calls = calls.Count;
+    s.Settled.Consumption = CountStayRows("QiTaShouFei", s.djlsh);
+    s.Settled.Deposits = s.Tuandui_id != 0 ? 0 : CountStayRows("YaJinJiLu", s.djlsh);
     if (save) {
         TqvSqlParams p;
         s.SetSqlParams(p);
@@ -227,12 +244,12 @@ void TRoomOption::CalcCharges(bool save, const QDateTime &checkOutTime)
     });
 }
 
-bool RecalcInHouseStay(TRoomOption &stay, const QDateTime &checkOutTime)
+bool RecalcInHouseStay(TRoomOption &stay, const QDateTime &checkOutTime, const QDateTime &present)
 {
     const QString updateHead = StayUpdateHead();
     TRoomOption now = stay;
     bool done = false;
-    QvTransaction([&] { done = CalcChargesWith(now, true, checkOutTime, updateHead); });
+    QvTransaction([&] { done = CalcChargesWith(now, true, checkOutTime, updateHead, QString(), present); });
     if (done)
         stay = now;
     return done;

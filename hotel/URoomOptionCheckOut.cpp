@@ -17,6 +17,7 @@
 #include "rating/URatingSchema.h"
 
 #include <QSet>
+#include <QStringList>
 
 using namespace hotelstay;
 
@@ -46,16 +47,21 @@ const QSet<QString> &SetAtCheckOut(bool teamRoom)
 
 } // namespace
 
-void TRoomOption::CheckSettledRegistration() const
+void TRoomOption::CheckRegistrationAsSettled() const
 {
-    if (!TakeInHouseStay(djlsh, RoomNum.trimmed()))
-        return; // gone or moved: MoveToCheckedOut refuses it
     TRoomOption stored;
     stored.LoadByDjlsh(djlsh, QStringLiteral("RuZhuDengJi"));
     for (const QString &column : ChangedRegistrationColumns(stored, *this))
         if (!SetAtCheckOut(Tuandui_id > 0).contains(column.toLower()))
             throw ESettledBillMoved(
                 QStringLiteral("%1 房间的旅客登记信息在结算后有变动，请重新结算费用。").arg(RoomNum.trimmed()));
+}
+
+void TRoomOption::CheckSettledRegistration() const
+{
+    if (!TakeInHouseStay(djlsh, RoomNum.trimmed()))
+        return; // gone or moved: MoveToCheckedOut refuses it
+    CheckRegistrationAsSettled();
 }
 
 void TRoomOption::MoveToCheckedOut(const QString &insertSql, int roomState)
@@ -100,12 +106,12 @@ void TRoomOption::CheckOut()
     }
 }
 
-double TRoomOption::PostCheckOutCalls(const QDateTime &closed) const
+TCallsFigure TRoomOption::PostCheckOutCalls(const QDateTime &closed) const
 {
-    return PostBillCalls({djlsh, 0}, RoomNum, djTime, jzTime, closed);
+    return PostBillCalls({djlsh, 0}, RoomNum, djTime, jzTime, closed, Settled.At.isValid() ? Settled.At : closed);
 }
 
-void TRoomOption::CheckSettledFigures(double postedPhone) const
+void TRoomOption::CheckSettledFigures(const TCallsFigure &posted) const
 {
     // What the stay's rows and the bill's calls hold now (the consumption and deposits of other desks and
     // the calls stored since the bill was settled included), rounded as the charge computation rounds them.
@@ -113,14 +119,42 @@ void TRoomOption::CheckSettledFigures(double postedPhone) const
     auto R = [&policy](double value) { return policy.RoundMoney(value); };
     TRoomOption now = *this;
     const double hf = R(now.CalcRoomChangeFees());
-    const double deposit = R(now.CalcDeposit()); // 0 for a team stay: its deposits are the team's
-    const double dh = R(postedPhone);
-    const bool moved = hfCiShu != now.hfCiShu || MoneyMoved(hfFei, hf) || MoneyMoved(qtFei, R(CalcStayQtFei(djlsh))) ||
-                       MoneyMoved(YaJin, deposit) || MoneyMoved(dhFei, dh) ||
-                       MoneyMoved(jzMoney, R(zsFei + hfFei + dhFei + qtFei)) || MoneyMoved(YingBu, R(jzMoney - YaJin));
-    if (moved)
+    TqvSqlParams key;
+    key.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+    const TBillItem consumption = {
+        g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from QiTaShouFei where djlsh = :djlsh "), key),
+        R(CalcStayQtFei(djlsh))};
+    // A team stay's deposits are the team's (its figure is 0).
+    const TBillItem deposits = {
+        Tuandui_id != 0 ? 0
+                        : g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from YaJinJiLu where djlsh = :djlsh "),
+                                              key),
+        R(now.CalcDeposit())};
+    const TBillItem calls = {posted.Count, R(posted.Money)};
+    QStringList moved;
+    if (MoneyMoved(dhFei, calls.money) || (Settled.Calls >= 0 && Settled.Calls != calls.count))
+        moved << MovedItemLine(QStringLiteral("话单"), QStringLiteral("条"), {Settled.Calls, dhFei}, calls);
+    if (MoneyMoved(qtFei, consumption.money))
+        moved << MovedItemLine(QStringLiteral("消费"), QStringLiteral("笔"), {Settled.Consumption, qtFei}, consumption);
+    if (MoneyMoved(YaJin, deposits.money))
+        moved << MovedItemLine(QStringLiteral("押金"), QStringLiteral("笔"), {Settled.Deposits, YaJin}, deposits);
+    if (hfCiShu != now.hfCiShu || MoneyMoved(hfFei, hf))
+        moved << MovedItemLine(QStringLiteral("换房"), QStringLiteral("次"), {hfCiShu, hfFei}, {now.hfCiShu, hf});
+    if (moved.isEmpty() &&
+        (MoneyMoved(jzMoney, R(zsFei + hfFei + dhFei + qtFei)) || MoneyMoved(YingBu, R(jzMoney - YaJin))))
+        moved << QStringLiteral("结帐金额：%1，应补 %2，与各项费用不符。").arg(YuanText(jzMoney), YuanText(YingBu));
+    if (!moved.isEmpty())
         throw ESettledBillMoved(QStringLiteral("%1 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。")
-                                    .arg(RoomNum.trimmed()));
+                                    .arg(RoomNum.trimmed()) +
+                                QStringLiteral("\r\n\r\n") + moved.join(QStringLiteral("\r\n")));
+}
+
+void TRoomOption::CheckFiguresAsSettled() const
+{
+    // The calls the bill would take now, as its check-out would post them: those of its time up to the moment it
+    // was settled at and those stamped after it.
+    const QDateTime settled = Settled.At.isValid() ? Settled.At : PresentMoment();
+    CheckSettledFigures(StayPhoneCalls(djlsh, RoomNum, djTime, jzTime, settled));
 }
 
 void TRoomOption::RecalcCheckOutRecord(int number)

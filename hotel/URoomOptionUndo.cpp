@@ -8,6 +8,7 @@
 #include "hotel/UHotelEnums.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UTuanDuiInfo.h"
+#include "rating/UHuaDanStore.h"
 
 using namespace hotelstay;
 
@@ -149,7 +150,10 @@ void TRoomOption::UndoCheckOut()
         g_SqlFunc->ExecSql(QStringLiteral(" update QiTaShouFei set BChongZhang = :BChongZhang where djlsh = :djlsh "),
                            charges);
         g_SqlFunc->ExecSql(QStringLiteral(" update RuZhuDengJi set GuestState = 0 where djlsh = :djlsh "), key);
-        // The bill is open again: its calls are free for the stay's next bill (UStayCalls.h).
+        // The bill is open again: its calls are free for the stay's next bill and its time for the next bill
+        // that closes over it (UStayCalls.h). Under the calls' bill lock, as bills close: a bill closing at
+        // another desk meanwhile cuts its time with this one's or without it, never with half of it.
+        LockCallsForBill(nullptr);
         ReleaseCheckOutCalls(djlsh);
     });
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <vector>
 
 using namespace hotelstay;
@@ -45,32 +46,69 @@ QString NotClosedCondition(const QString &row)
         .arg(QLatin1String(stayschema::kBillTimes), row);
 }
 
-// The calls a bill of stay `djlsh` in `room` from `from` to `to` takes, of every call table in one statement:
-// charged, held by no bill and in no other stay's closed time in the room, each with its table (HdTable), id,
-// start and money. `params` gets the values.
-QString FreeCalls(int djlsh, const QString &room, const QDateTime &from, const QDateTime &to, TqvSqlParams &params)
+// The starts of the calls a bill takes: its time, from `from` to `to` (none when `from` is after `to`), and
+// with `ahead` every start after it (a stored call stamped after the present); with `since` only the starts from
+// it on. Whole seconds.
+struct TCallStarts {
+    QDateTime from, to, ahead, since;
+};
+
+// The calls a bill of stay `djlsh` in `room` takes, of every call table in one statement: charged, started as
+// `starts` says, held by no bill and in no other stay's closed time in the room, each with its table (HdTable),
+// id, start and money. `params` gets the values.
+QString FreeCalls(int djlsh, const QString &room, const TCallStarts &starts, TqvSqlParams &params)
 {
     const TDHCXOption *options = g_DhcxOptMgr.GetOption(); // which ordinary local calls count
+    QDateTime from = WholeSeconds(starts.from);
+    const QDateTime to = WholeSeconds(starts.to);
+    if (starts.since.isValid() && WholeSeconds(starts.since) > from)
+        from = WholeSeconds(starts.since);
     params.Add(QStringLiteral("UserName"), room.trimmed(), ftString);
     params.Add(QStringLiteral("BAccount"), false, ftBoolean);
-    params.Add(QStringLiteral("fromtime"), WholeSeconds(from), ftDateTime);
-    params.Add(QStringLiteral("totime"), WholeSeconds(to), ftDateTime);
+    params.Add(QStringLiteral("fromtime"), from, ftDateTime);
+    params.Add(QStringLiteral("totime"), to, ftDateTime);
     params.Add(QStringLiteral("xiane"), options->ShiHuaFreeLimit, ftCurrency);
     params.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
-    QStringList tables;
+    // The stamps after the present, past the time's end (the two ranges never meet, so no call comes twice).
+    const bool ahead = starts.ahead.isValid();
+    if (ahead) {
+        QDateTime after = std::max(WholeSeconds(starts.ahead), to);
+        if (starts.since.isValid())
+            after = std::max(after, WholeSeconds(starts.since).addSecs(-1));
+        params.Add(QStringLiteral("aftertime"), after, ftDateTime);
+    }
+    QStringList selects;
     for (const char *table : kBillCallTables) {
         QString select = QStringLiteral(" select '%1' as HdTable, id, startDateTime, callMoney from %1 "
-                                        " where UserName = :UserName and BAccount = :BAccount "
-                                        "   and startDateTime between :fromtime and :totime ")
+                                        " where UserName = :UserName and BAccount = :BAccount ")
                              .arg(QLatin1String(table));
         if (qstrcmp(table, kLocalCalls) == 0 && !options->bshihua)
             select += QStringLiteral(" and callMoney > :xiane ");
-        tables << select + QStringLiteral(" and ") + NotHeldCondition(QLatin1String(table));
+        select += QStringLiteral(" and ") + NotHeldCondition(QLatin1String(table));
+        selects << select + QStringLiteral(" and startDateTime between :fromtime and :totime ");
+        if (ahead)
+            selects << select + QStringLiteral(" and startDateTime > :aftertime ");
     }
-    // The room's free calls of the time, then the other stays' closed times once over them.
+    // The room's free calls, then the other stays' closed times once over them.
     return QStringLiteral(" ( select room.HdTable, room.id, room.startDateTime, room.callMoney from ( %1 ) room "
                           "   where %2 ) calls ")
-        .arg(tables.join(QStringLiteral(" union all ")), NotClosedCondition(QStringLiteral("room")));
+        .arg(selects.join(QStringLiteral(" union all ")), NotClosedCondition(QStringLiteral("room")));
+}
+
+// The count and sum of the statement's first two columns (0 over no rows).
+TCallsFigure QueryFigure(const QString &sql, const TqvSqlParams &params)
+{
+    auto q = NewQuery();
+    q->SQL.SetText(sql);
+    AssignSqlParams(&q->Parameters, params.Params());
+    q->Open();
+    TCallsFigure figure;
+    if (!q->IsEmpty()) {
+        figure.Count = q->Fields()[0]->AsInteger();
+        figure.Money = q->Fields()[1]->IsNull() ? 0.0 : q->Fields()[1]->AsFloat();
+    }
+    q->Close();
+    return figure;
 }
 
 // The time a bill covers: from the stay's start in the room to `end`, cut to `closed` when that is earlier;
@@ -91,20 +129,87 @@ void AddBillParams(TqvSqlParams &p, const TStayBill &bill)
     p.Add(QStringLiteral("HuanFangId"), bill.huanFangId, ftInteger);
 }
 
-// Writes the time `bill` covered in `room` (from `from` to `to`, closed at `closed`).
-void KeepBillTime(const TStayBill &bill, const QString &room, const QDateTime &from, const QDateTime &to,
+// A piece of a room's time, whole seconds, both ends included.
+struct TPiece {
+    QDateTime from, to;
+};
+
+// [from, to] less the pieces `taken` (any order): what is left, in order.
+std::vector<TPiece> CutOut(const QDateTime &from, const QDateTime &to, std::vector<TPiece> taken)
+{
+    std::sort(taken.begin(), taken.end(), [](const TPiece &a, const TPiece &b) { return a.from < b.from; });
+    std::vector<TPiece> left;
+    QDateTime cursor = from;
+    for (const TPiece &t : taken) {
+        if (t.to < cursor)
+            continue;
+        if (t.from > to)
+            break;
+        if (t.from > cursor)
+            left.push_back({cursor, t.from.addSecs(-1)});
+        cursor = t.to.addSecs(1);
+        if (cursor > to)
+            return left;
+    }
+    if (cursor <= to)
+        left.push_back({cursor, to});
+    return left;
+}
+
+// The closed times of the other stays than `djlsh` in `room` that meet [from, to].
+std::vector<TPiece> OtherStaysTimes(int djlsh, const QString &room, const QDateTime &from, const QDateTime &to)
+{
+    TqvSqlParams p;
+    p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
+    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+    p.Add(QStringLiteral("fromtime"), WholeSeconds(from), ftDateTime);
+    p.Add(QStringLiteral("totime"), WholeSeconds(to), ftDateTime);
+    auto q = NewQuery();
+    q->FetchBlockSize = 0;
+    q->SQL.SetText(QStringLiteral(" select FromTime, ToTime from %1 where RoomNum = :RoomNum and djlsh <> :djlsh "
+                                  "   and ToTime >= :fromtime and FromTime <= :totime ")
+                       .arg(QLatin1String(stayschema::kBillTimes)));
+    AssignSqlParams(&q->Parameters, p.Params());
+    q->Open();
+    std::vector<TPiece> times;
+    for (q->First(); !q->Eof(); q->Next())
+        times.push_back({ReadDateTime(q->Fields()[0]), ReadDateTime(q->Fields()[1])});
+    q->Close();
+    return times;
+}
+
+// Writes the time `bill` took in `room` (its pieces; closed at `closed`).
+void KeepBillTime(const TStayBill &bill, const QString &room, const std::vector<TPiece> &pieces,
                   const QDateTime &closed)
+{
+    for (const TPiece &piece : pieces) {
+        TqvSqlParams p;
+        AddBillParams(p, bill);
+        p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
+        p.Add(QStringLiteral("FromTime"), WholeSeconds(piece.from), ftDateTime);
+        p.Add(QStringLiteral("ToTime"), WholeSeconds(piece.to), ftDateTime);
+        p.Add(QStringLiteral("XieRuTime"), closed.isValid() ? QVariant(WholeSeconds(closed)) : QVariant(),
+              ftDateTime);
+        g_SqlFunc->ExecSql(QStringLiteral(" insert into %1 (djlsh, HuanFangId, RoomNum, FromTime, ToTime, XieRuTime) "
+                                          " values (:djlsh, :HuanFangId, :RoomNum, :FromTime, :ToTime, :XieRuTime) ")
+                               .arg(QLatin1String(stayschema::kBillTimes)),
+                           p);
+    }
+}
+
+// The calls a closed bill holds, of those started from `from` on.
+TCallsFigure BillCallsFigure(const TStayBill &bill, const QDateTime &from = QDateTime())
 {
     TqvSqlParams p;
     AddBillParams(p, bill);
-    p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
-    p.Add(QStringLiteral("FromTime"), WholeSeconds(from), ftDateTime);
-    p.Add(QStringLiteral("ToTime"), WholeSeconds(to), ftDateTime);
-    p.Add(QStringLiteral("XieRuTime"), closed.isValid() ? QVariant(WholeSeconds(closed)) : QVariant(), ftDateTime);
-    g_SqlFunc->ExecSql(QStringLiteral(" insert into %1 (djlsh, HuanFangId, RoomNum, FromTime, ToTime, XieRuTime) "
-                                      " values (:djlsh, :HuanFangId, :RoomNum, :FromTime, :ToTime, :XieRuTime) ")
-                           .arg(QLatin1String(stayschema::kBillTimes)),
-                       p);
+    QString sql = QStringLiteral(" select count(*) as n, sum(callMoney) as hf from %1 "
+                                 " where djlsh = :djlsh and HuanFangId = :HuanFangId ")
+                      .arg(QLatin1String(stayschema::kBillCalls));
+    if (from.isValid()) {
+        p.Add(QStringLiteral("fromtime"), WholeSeconds(OrDayZero(from)), ftDateTime);
+        sql += QStringLiteral(" and startDateTime >= :fromtime ");
+    }
+    return QueryFigure(sql, p);
 }
 
 } // namespace
@@ -134,31 +239,41 @@ QDateTime StayTimeStart(int djlsh, const QString &room, const QDateTime &stated,
     return start;
 }
 
-double SumStayPhoneCharges(int djlsh, const QString &room, const QDateTime &start, const QDateTime &end,
-                           const QDateTime &from)
+TCallsFigure StayPhoneCalls(int djlsh, const QString &room, const QDateTime &start, const QDateTime &end,
+                            const QDateTime &present, const QDateTime &from)
 {
-    // Up to the present at the latest: a check-out stated later closes at its moment (BillClosingMoment), so
-    // what is settled now is what it will post.
+    // Up to the present at the latest, with the calls stamped after it: a check-out stated later closes at its
+    // moment (BillClosingMoment) and takes what was stamped after the settling, so what is settled now is what
+    // it will post.
+    const QDateTime now = present.isValid() ? WholeSeconds(present) : PresentMoment();
     QDateTime first, last;
-    if (!BillTime(djlsh, room, start, end, PresentMoment(), 0, first, last))
-        return 0;
-    if (from.isValid() && OrDayZero(from) > first)
-        first = OrDayZero(from);
+    BillTime(djlsh, room, start, end, now, 0, first, last); // an empty time still takes the calls stamped ahead
     TqvSqlParams p;
-    const QString calls = FreeCalls(djlsh, room, first, last, p);
-    return g_SqlFunc->QueryFloat(QStringLiteral(" select sum(calls.callMoney) as hf from ") + calls, p);
+    const QString calls =
+        FreeCalls(djlsh, room, {first, last, now, from.isValid() ? OrDayZero(from) : QDateTime()}, p);
+    return QueryFigure(QStringLiteral(" select count(*) as n, sum(calls.callMoney) as hf from ") + calls, p);
 }
 
-double PostBillCalls(const TStayBill &bill, const QString &room, const QDateTime &start, const QDateTime &end,
-                     const QDateTime &closed)
+double SumStayPhoneCharges(int djlsh, const QString &room, const QDateTime &start, const QDateTime &end,
+                           const QDateTime &from, const QDateTime &present)
+{
+    return StayPhoneCalls(djlsh, room, start, end, present, from).Money;
+}
+
+TCallsFigure PostBillCalls(const TStayBill &bill, const QString &room, const QDateTime &start, const QDateTime &end,
+                           const QDateTime &closed, const QDateTime &aheadAfter)
 {
     QDateTime from, to;
-    if (BillTime(bill.djlsh, room, start, end, closed, bill.huanFangId, from, to)) {
+    const bool timed = BillTime(bill.djlsh, room, start, end, closed, bill.huanFangId, from, to);
+    QDateTime ahead;
+    if (aheadAfter.isValid())
+        ahead = closed.isValid() ? std::min(WholeSeconds(aheadAfter), WholeSeconds(closed)) : WholeSeconds(aheadAfter);
+    if (timed || ahead.isValid()) {
         TqvSqlParams p;
         p.Add(QStringLiteral("HuanFangId"), bill.huanFangId, ftInteger);
         p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
         p.Add(QStringLiteral("XieRuTime"), closed.isValid() ? QVariant(WholeSeconds(closed)) : QVariant(), ftDateTime);
-        const QString calls = FreeCalls(bill.djlsh, room, from, to, p);
+        const QString calls = FreeCalls(bill.djlsh, room, {from, to, ahead, QDateTime()}, p);
         g_SqlFunc->ExecSql(QStringLiteral(" insert into %1 (HdTable, HdId, djlsh, HuanFangId, RoomNum, startDateTime, "
                                           "                 callMoney, XieRuTime) "
                                           " select calls.HdTable, calls.id, :djlsh, :HuanFangId, :RoomNum, "
@@ -166,23 +281,16 @@ double PostBillCalls(const TStayBill &bill, const QString &room, const QDateTime
                                    .arg(QLatin1String(stayschema::kBillCalls)) +
                                calls,
                            p);
-        KeepBillTime(bill, room, from, to, closed);
     }
-    return SumBillCalls(bill);
+    // The time it took: what no other stay's closed time holds now.
+    if (timed)
+        KeepBillTime(bill, room, CutOut(from, to, OtherStaysTimes(bill.djlsh, room, from, to)), closed);
+    return BillCallsFigure(bill);
 }
 
 double SumBillCalls(const TStayBill &bill, const QDateTime &from)
 {
-    TqvSqlParams p;
-    AddBillParams(p, bill);
-    QString sql =
-        QStringLiteral(" select sum(callMoney) as hf from %1 where djlsh = :djlsh and HuanFangId = :HuanFangId ")
-            .arg(QLatin1String(stayschema::kBillCalls));
-    if (from.isValid()) {
-        p.Add(QStringLiteral("fromtime"), WholeSeconds(OrDayZero(from)), ftDateTime);
-        sql += QStringLiteral(" and startDateTime >= :fromtime ");
-    }
-    return g_SqlFunc->QueryFloat(sql, p);
+    return BillCallsFigure(bill, from).Money;
 }
 
 void ReleaseCheckOutCalls(int djlsh)
@@ -202,7 +310,8 @@ QString OpenBillCallCondition(const QString &table)
 
 namespace {
 
-// A bill closed before the postings were kept, as the upgrade replays it.
+// A closed bill as the upgrade knows it: its room, its time as stated (or as its calls show it) and the
+// moment it closed.
 struct TOldBill {
     TStayBill bill;
     QString room;
@@ -229,9 +338,95 @@ void ReadOldBills(const QString &sql, bool change, std::vector<TOldBill> &bills)
     q->Close();
 }
 
-// The markers of a database whose closed bills have their calls, and their times (counter rows that stay at 1).
+// The check-out records and room-change rows: the bills the records still tell of.
+std::vector<TOldBill> RecordedBills()
+{
+    std::vector<TOldBill> bills;
+    ReadOldBills(QStringLiteral(" select djlsh, 0, RoomNum, djTime, jzTime, %1 from %2 ")
+                     .arg(QLatin1String(stayschema::kCheckOutWritten), QLatin1String(stayschema::kCheckedOut)),
+                 false, bills);
+    ReadOldBills(QStringLiteral(" select RegNumber, Id, OldRoom, OldRegTime, NewRegTime, %1 from %2 ")
+                     .arg(QLatin1String(stayschema::roomchangecol::XieRuTime), QLatin1String(stayschema::kRoomChanges)),
+                 true, bills);
+    return bills;
+}
+
+// The bills whose calls are posted but whose record is gone (deleted): the room, the first and the last call,
+// and the moment the bill closed where the postings know it; the time runs from the first call to that moment
+// (to the last call where it is not known): a call of that guest reported after the bill closed stays his.
+std::vector<TOldBill> BillsOfPostingsOnly()
+{
+    std::vector<TOldBill> bills;
+    ReadOldBills(QStringLiteral(" select z.djlsh, z.HuanFangId, max(z.RoomNum), min(z.startDateTime), "
+                                "        max(z.startDateTime), max(z.XieRuTime) from %1 z "
+                                " where ( z.HuanFangId = 0 and not exists ( select c.djlsh from %2 c "
+                                "                                          where c.djlsh = z.djlsh ) ) "
+                                "    or ( z.HuanFangId <> 0 and not exists ( select h.Id from %3 h "
+                                "                                           where h.Id = z.HuanFangId ) ) "
+                                " group by z.djlsh, z.HuanFangId ")
+                     .arg(QLatin1String(stayschema::kBillCalls), QLatin1String(stayschema::kCheckedOut),
+                          QLatin1String(stayschema::kRoomChanges)),
+                 true, bills);
+    for (TOldBill &b : bills) {
+        b.end = b.closed; // ReadOldBills: the moment written, else the last call
+        b.start = std::min(b.start, b.end);
+    }
+    return bills;
+}
+
+// The bills' times as they were kept whole, one per bill (the version before the pieces).
+std::vector<TOldBill> KeptWholeTimes()
+{
+    std::vector<TOldBill> bills;
+    ReadOldBills(QStringLiteral(" select djlsh, HuanFangId, max(RoomNum), min(FromTime), max(ToTime), "
+                                "        max(XieRuTime) from %1 group by djlsh, HuanFangId ")
+                     .arg(QLatin1String(stayschema::kBillTimes)),
+                 true, bills);
+    return bills;
+}
+
+// In the order the bills closed; in one second a room change before a check-out (a stay leaves a room before it
+// leaves the hotel), then by their rows.
+void SortByClosing(std::vector<TOldBill> &bills)
+{
+    std::stable_sort(bills.begin(), bills.end(), [](const TOldBill &a, const TOldBill &b) {
+        if (a.closed != b.closed)
+            return a.closed < b.closed;
+        if ((a.bill.huanFangId == 0) != (b.bill.huanFangId == 0))
+            return a.bill.huanFangId != 0;
+        return a.bill.huanFangId != b.bill.huanFangId ? a.bill.huanFangId < b.bill.huanFangId
+                                                      : a.bill.djlsh < b.bill.djlsh;
+    });
+}
+
+// Writes the times of `bills` (sorted by closing, each with its whole time from `start` to `end`) as the
+// bills would have kept them: each less the times the earlier ones of other stays in its room kept.
+void KeepTimesInClosingOrder(const std::vector<TOldBill> &bills, THotelProgress &progress)
+{
+    struct TKept {
+        int djlsh;
+        TPiece piece;
+    };
+    std::map<QString, std::vector<TKept>> rooms; // by the room's number, upper case
+    for (const TOldBill &b : bills) {
+        progress.Step(QStringLiteral("正在整理房间 %1 的话费帐单,请稍候...").arg(b.room), 1);
+        std::vector<TKept> &kept = rooms[b.room.toUpper()];
+        std::vector<TPiece> others;
+        for (const TKept &k : kept)
+            if (k.djlsh != b.bill.djlsh && k.piece.to >= b.start && k.piece.from <= b.end)
+                others.push_back(k.piece);
+        const std::vector<TPiece> pieces = CutOut(WholeSeconds(b.start), WholeSeconds(b.end), others);
+        KeepBillTime(b.bill, b.room, pieces, b.closed);
+        for (const TPiece &piece : pieces)
+            kept.push_back({b.bill.djlsh, piece});
+    }
+}
+
+// The markers of a database whose closed bills have their calls, their times, and their times in pieces
+// (counter rows that stay at 1).
 const char kCallsMarker[] = "ZhangDanHuaDan";
 const char kTimesMarker[] = "ZhangDanShiDuan";
+const char kPiecesMarker[] = "ZhangDanShiDuanFenDuan";
 
 bool Marked(const char *marker)
 {
@@ -242,9 +437,20 @@ bool Marked(const char *marker)
 
 void Mark(const char *marker)
 {
+    if (Marked(marker))
+        return;
     TqvSqlParams p;
     p.Add(QStringLiteral("SerialName"), QLatin1String(marker), ftString);
     g_SqlFunc->ExecSql(QStringLiteral(" insert into QvSerial (SerialName, LastValue) values (:SerialName, 1) "), p);
+}
+
+// A bill's time is kept in pieces: the key that held one row per bill goes, one per piece guards them.
+void UpgradeBillTimesIndex()
+{
+    g_SqlFunc->ExecSql(QStringLiteral(" drop index if exists UX_ZhangDanShiDuan_Bill "));
+    g_SqlFunc->ExecSql(QStringLiteral(" create unique index if not exists UX_ZhangDanShiDuan_Piece "
+                                      " on %1 (djlsh, HuanFangId, FromTime) ")
+                           .arg(QLatin1String(stayschema::kBillTimes)));
 }
 
 } // namespace
@@ -260,45 +466,52 @@ void BuildBillCallsOnce()
             return;
     const bool callsKept = Marked(kCallsMarker);
     const bool timesKept = Marked(kTimesMarker);
-    if (callsKept && timesKept)
+    const bool piecesKept = Marked(kPiecesMarker);
+    if (callsKept && timesKept && piecesKept)
         return;
     std::vector<TOldBill> bills;
-    ReadOldBills(QStringLiteral(" select djlsh, 0, RoomNum, djTime, jzTime, %1 from %2 ")
-                     .arg(QLatin1String(stayschema::kCheckOutWritten), QLatin1String(stayschema::kCheckedOut)),
-                 false, bills);
-    ReadOldBills(QStringLiteral(" select RegNumber, Id, OldRoom, OldRegTime, NewRegTime, %1 from %2 ")
-                     .arg(QLatin1String(stayschema::roomchangecol::XieRuTime), QLatin1String(stayschema::kRoomChanges)),
-                 true, bills);
-    // In the order they closed; in one second a room change before a check-out (a stay leaves a room before it
-    // leaves the hotel), then by their rows.
-    std::stable_sort(bills.begin(), bills.end(), [](const TOldBill &a, const TOldBill &b) {
-        if (a.closed != b.closed)
-            return a.closed < b.closed;
-        if ((a.bill.huanFangId == 0) != (b.bill.huanFangId == 0))
-            return a.bill.huanFangId != 0;
-        return a.bill.huanFangId != b.bill.huanFangId ? a.bill.huanFangId < b.bill.huanFangId
-                                                      : a.bill.djlsh < b.bill.djlsh;
-    });
+    if (!callsKept) {
+        bills = RecordedBills();
+    } else if (!timesKept) {
+        bills = RecordedBills();
+        const std::vector<TOldBill> deleted = BillsOfPostingsOnly();
+        bills.insert(bills.end(), deleted.begin(), deleted.end());
+    } else {
+        bills = KeptWholeTimes();
+    }
+    SortByClosing(bills);
     auto progress = OpenHotelProgress(0, static_cast<int>(bills.size()), false);
     QvTransaction([&] {
-        g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 ").arg(QLatin1String(stayschema::kBillTimes)));
-        if (!callsKept)
-            g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 ").arg(QLatin1String(stayschema::kBillCalls)));
-        for (const TOldBill &b : bills) {
-            progress->Step(QStringLiteral("正在整理房间 %1 的话费帐单,请稍候...").arg(b.room), 1);
-            if (!callsKept) {
-                PostBillCalls(b.bill, b.room, b.start, b.end, b.closed);
-                continue;
+        UpgradeBillTimesIndex();
+        if (callsKept && timesKept) {
+            // Each whole time becomes what its bill took: the times kept before it are cut out of it.
+            g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 ").arg(QLatin1String(stayschema::kBillTimes)));
+            KeepTimesInClosingOrder(bills, *progress);
+        } else if (callsKept) {
+            // The calls were posted as the bills closed: only their times are written down, from the records
+            // (moved as the bills moved them) or from the calls of a deleted record.
+            g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 ").arg(QLatin1String(stayschema::kBillTimes)));
+            for (TOldBill &b : bills) {
+                QDateTime from, to;
+                if (!BillTime(b.bill.djlsh, b.room, b.start, b.end, b.closed, b.bill.huanFangId, from, to))
+                    to = from.addSecs(-1); // an empty time: nothing to keep
+                b.start = from;
+                b.end = to;
             }
-            // The calls were posted as the bills closed: only their times are written down.
-            QDateTime from, to;
-            if (BillTime(b.bill.djlsh, b.room, b.start, b.end, b.closed, b.bill.huanFangId, from, to))
-                KeepBillTime(b.bill, b.room, from, to, b.closed);
+            KeepTimesInClosingOrder(bills, *progress);
+        } else {
+            // Nothing was posted: the bills close again in their order. What the exchange stored when is not
+            // known, so no call is taken for its stamp after the moment a bill closed.
+            g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 ").arg(QLatin1String(stayschema::kBillTimes)));
+            g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 ").arg(QLatin1String(stayschema::kBillCalls)));
+            for (const TOldBill &b : bills) {
+                progress->Step(QStringLiteral("正在整理房间 %1 的话费帐单,请稍候...").arg(b.room), 1);
+                PostBillCalls(b.bill, b.room, b.start, b.end, b.closed, QDateTime());
+            }
         }
-        if (!callsKept)
-            Mark(kCallsMarker);
-        if (!timesKept)
-            Mark(kTimesMarker);
+        Mark(kCallsMarker);
+        Mark(kTimesMarker);
+        Mark(kPiecesMarker);
     });
 }
 

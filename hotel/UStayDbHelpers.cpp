@@ -140,4 +140,20 @@ bool MoneyMoved(double settled, double now)
     return !(std::fabs(settled - now) < 0.0005);
 }
 
+QString YuanText(double value)
+{
+    const QString digits = dbfmt::FormatFloat(QStringLiteral("###,###,###,##0.00"), std::fabs(value));
+    return (value < 0 && digits != QStringLiteral("0.00") ? QStringLiteral("-") : QString()) + QStringLiteral("￥") +
+           digits;
+}
+
+QString MovedItemLine(const QString &what, const QString &unit, const TBillItem &settled, const TBillItem &now)
+{
+    const auto told = [&unit](const TBillItem &item) {
+        return item.count >= 0 ? QStringLiteral("%1 %2，%3").arg(item.count).arg(unit, YuanText(item.money))
+                               : YuanText(item.money);
+    };
+    return QStringLiteral("%1：结算时 %2；现在 %3。").arg(what, told(settled), told(now));
+}
+
 } // namespace hotelstay

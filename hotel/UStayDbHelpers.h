@@ -61,4 +61,14 @@ QDateTime DayEnd(const QDateTime &value);
 // figure that no longer agrees with what is stored now.
 bool MoneyMoved(double settled, double now);
 
+// Money as the check-out's messages show it: "￥1,234.50", a negative amount with its sign.
+QString YuanText(double value);
+// One item of a bill: how many entries and what they come to (count -1: not known).
+struct TBillItem {
+    int count = -1;
+    double money = 0;
+};
+// One line of what moved since a bill was settled: "话单：结算时 2 条，￥3.00；现在 3 条，￥3.72。" (`unit`: 条, 笔, 次).
+QString MovedItemLine(const QString &what, const QString &unit, const TBillItem &settled, const TBillItem &now);
+
 } // namespace hotelstay

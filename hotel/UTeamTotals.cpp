@@ -4,8 +4,11 @@
 #include "core/Uqvsqlfunc.h"
 #include "hotel/UHotelProgress.h"
 #include "hotel/URoomOption.h"
+#include "hotel/UStayCalls.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UqvJzPolicy.h"
+
+#include <QStringList>
 
 using namespace hotelstay;
 
@@ -103,6 +106,10 @@ void RecomputeTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime, bool save,
     int inHouse = 0;
     if (save)
         TakeInHouseTeam(id);
+    // Every room settled at one moment (the calls stamped after it are the rooms'); each room keeps what it was
+    // settled on for the team's check-out.
+    const QDateTime present = PresentMoment();
+    team.SettledRooms.clear();
     {
         auto q = NewQuery();
         q->FetchBlockSize = 0; // one read of every row; the rows are rewritten while the loop runs
@@ -117,8 +124,9 @@ void RecomputeTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime, bool save,
             progress->Step(QStringLiteral("正在计算房间: %1 的消费，请稍候....").arg(stay.RoomNum), 1);
             if (!save)
                 stay.CalcCharges(false, checkOutTime);
-            else if (!RecalcInHouseStay(stay, checkOutTime) || stay.Tuandui_id != id)
+            else if (!RecalcInHouseStay(stay, checkOutTime, present) || stay.Tuandui_id != id)
                 continue; // checked out, or moved out of the team, meanwhile
+            team.SettledRooms[stay.djlsh] = stay.Settled;
             team.zsFei += stay.zsFei;
             team.dhFei += stay.dhFei;
             team.hfFei += stay.hfFei;
@@ -159,6 +167,7 @@ void CheckTeamSettledTotals(const TTuanDuiInfo &team)
     // fees rounded), those of the checked-out rooms as stored.
     double inHouseHf = 0;
     double inHouseDh = 0;
+    int calls = 0;
     {
         auto q = NewQuery();
         q->FetchBlockSize = 0;
@@ -170,9 +179,14 @@ void CheckTeamSettledTotals(const TTuanDuiInfo &team)
         for (q->First(); !q->Eof(); q->Next()) {
             stay.djlsh = q->FieldByName(QStringLiteral("djlsh"))->AsInteger();
             inHouseHf += Round(stay.CalcRoomChangeFees());
-            inHouseDh +=
-                Round(SumStayPhoneCharges(stay.djlsh, Trimmed(q.get(), "RoomNum"), ReadDateTime(Req(q.get(), "djTime")),
-                                          ReadDateTime(Req(q.get(), "jzTime"))));
+            // Its calls as the settling counted them: up to the moment it was settled at, and stamped after it.
+            const auto settled = team.SettledRooms.find(stay.djlsh);
+            const TCallsFigure figure = StayPhoneCalls(
+                stay.djlsh, Trimmed(q.get(), "RoomNum"), ReadDateTime(Req(q.get(), "djTime")),
+                ReadDateTime(Req(q.get(), "jzTime")),
+                settled != team.SettledRooms.end() ? settled->second.At : QDateTime());
+            inHouseDh += Round(figure.Money);
+            calls += figure.Count;
         }
     }
     const double zs = SumTeamRoomCharges(id);
@@ -183,15 +197,39 @@ void CheckTeamSettledTotals(const TTuanDuiInfo &team)
     const double qt = SumTeamOtherCharges(id);
     const double deposits = SumTeamDeposits(id);
     const double reward = SumTeamRewardDeduction(id, team.AgreementCode);
-    const bool moved = MoneyMoved(team.zsFei, zs) || MoneyMoved(team.dhFei, dh) || MoneyMoved(team.hfFei, hf) ||
-                       MoneyMoved(team.qtFei, qt) || MoneyMoved(team.YaJin, deposits) ||
-                       MoneyMoved(team.AgreeReward, reward) ||
-                       MoneyMoved(team.jzMoney, team.zsFei + team.dhFei + team.hfFei + team.qtFei) ||
-                       MoneyMoved(team.YingBu, team.jzMoney - team.YaJin - team.AgreeReward);
-    if (moved)
+    // What moved, each with how many entries it has now (the settling kept only the team's sums).
+    const auto count = [id](const char *sql) {
+        TqvSqlParams p;
+        p.Add(QStringLiteral("Tuandui_id"), id, ftInteger);
+        return g_SqlFunc->QueryInt(QString::fromLatin1(sql), p);
+    };
+    QStringList moved;
+    if (MoneyMoved(team.zsFei, zs))
+        moved << MovedItemLine(QStringLiteral("房费"), QString(), {-1, team.zsFei}, {-1, zs});
+    if (MoneyMoved(team.dhFei, dh)) {
+        calls += count(" select count(*) from ZhangDanHuaDan z where z.HuanFangId = 0 and z.djlsh in "
+                       " ( select c.djlsh from LvKeJieZhangJiLu c where c.Tuandui_id = :Tuandui_id ) ");
+        moved << MovedItemLine(QStringLiteral("话单"), QStringLiteral("条"), {-1, team.dhFei}, {calls, dh});
+    }
+    if (MoneyMoved(team.hfFei, hf))
+        moved << MovedItemLine(QStringLiteral("换房"), QStringLiteral("次"), {-1, team.hfFei},
+                               {count(" select count(*) from HuanFangJiLu where Tuandui_id = :Tuandui_id "), hf});
+    if (MoneyMoved(team.qtFei, qt))
+        moved << MovedItemLine(QStringLiteral("消费"), QStringLiteral("笔"), {-1, team.qtFei},
+                               {count(" select count(*) from QiTaShouFei where Tuandui_id = :Tuandui_id "), qt});
+    if (MoneyMoved(team.YaJin, deposits))
+        moved << MovedItemLine(QStringLiteral("押金"), QStringLiteral("笔"), {-1, team.YaJin},
+                               {count(" select count(*) from YaJinJiLu where Tuandui_id = :Tuandui_id "), deposits});
+    if (MoneyMoved(team.AgreeReward, reward))
+        moved << MovedItemLine(QStringLiteral("返点"), QString(), {-1, team.AgreeReward}, {-1, reward});
+    if (moved.isEmpty() && (MoneyMoved(team.jzMoney, team.zsFei + team.dhFei + team.hfFei + team.qtFei) ||
+                            MoneyMoved(team.YingBu, team.jzMoney - team.YaJin - team.AgreeReward)))
+        moved << QStringLiteral("结帐金额：%1，应补 %2，与各项费用不符。").arg(YuanText(team.jzMoney), YuanText(team.YingBu));
+    if (!moved.isEmpty())
         throw ESettledBillMoved(
             QStringLiteral("接待对象：%1 的消费、押金、换房、话单或返点在结算后有变动，请重新结算费用。")
-                .arg(team.JDDX.trimmed()));
+                .arg(team.JDDX.trimmed()) +
+            QStringLiteral("\r\n\r\n") + moved.join(QStringLiteral("\r\n")));
 }
 
 void FillInHouseTeams(TqvStrItems<TTuanDuiInfo> &list)

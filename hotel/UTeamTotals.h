@@ -39,7 +39,9 @@ void RecomputeTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime, bool save,
 // tables, the phone charges (of the rooms in house from their calls up to their settled jzTime, of the
 // checked-out rooms as stored), the room-change fees (of the rooms in house from their room changes) — and
 // jzMoney and YingBu against their parts, as RecomputeTeam forms them. Raises ESettledBillMoved
-// ("接待对象：%s 的消费、押金、换房、话单或返点在结算后有变动，请重新结算费用。") when any of them moved.
+// ("接待对象：%s 的消费、押金、换房、话单或返点在结算后有变动，请重新结算费用。" and a line for each of them that
+// moved: what it came to when settled, and how many entries and what they come to now) when any of them moved.
+// The rooms in house count their calls as their settling did (TTuanDuiInfo::SettledRooms).
 void CheckTeamSettledTotals(const TTuanDuiInfo &team);
 
 // Every in-house team, keyed by JDDX.

@@ -103,6 +103,7 @@ void TTuanDuiInfo::Clear()
     djTime = QDateTime();
     // One day after the zero registration time, as the day-number form has it (1.0).
     LeaveDate = QDateTime(dbfmt::DayZero().addDays(1), QTime(0, 0));
+    SettledRooms.clear();
 }
 
 void TTuanDuiInfo::LoadFromDataSet(TDataSet *ds)

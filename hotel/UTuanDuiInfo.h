@@ -15,9 +15,11 @@
 // hotel/URoomOption.h.
 #include "core/UqvList.h"
 #include "core/UqvStringList.h"
+#include "hotel/UStayCalls.h"
 
 #include <QDateTime>
 #include <QString>
+#include <map>
 
 class TDataSet;
 class TqvSqlParams;
@@ -62,6 +64,9 @@ public:
     QString jzDanWei;      // 结帐单位: who pays
     QString jzStyle;       // 结帐方式: settlement style
     QString jzFuZeRen;     // 结帐负责人: person settling for the team
+    // What each room in house was settled on by the team's last settling (RecomputeTeam with save), by djlsh;
+    // in memory only. The team's check-out closes each room's bill over it.
+    std::map<int, TSettledItems> SettledRooms;
 
     // Numbers 0, texts empty, money 0, djTime the zero date and LeaveDate one day after it.
     void Clear();

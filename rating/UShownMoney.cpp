@@ -5,8 +5,6 @@
 #include "platform/db/UDbFormat.h"
 #include "platform/db/USqlText.h"
 
-#include <cmath>
-
 namespace {
 
 // 10^k as an SQLite integer, for an integer expression k from 0 to 15.
@@ -17,7 +15,7 @@ QString PowerOfTen(const QString &k)
 
 // A value's fen, rounded half away from zero, lies on the same side of the half fen for the double x * 100
 // as for the 15-digit decimal D of |x| when the fraction of y = |x| * 100 stays 1e-13 * (1 + y) off 0.5: y
-// lies within 6e-15 * y of D * 100.
+// lies within 6e-15 * y of D * 100 (dbfmt::RoundTo decides the same way).
 constexpr double kHalfFenMargin = 1e-13;
 
 // SQLite: the fen of |x| as shown, an integer. Away from a half fen, y = |x| * 100 on the double decides:
@@ -55,15 +53,7 @@ QString PostgresShownMoney(const QString &x)
 
 double ShownMoney(double value)
 {
-    const double y = std::fabs(value) * 100.0;
-    double shown = 0.0;
-    if (y < 1e13 && std::fabs(y - std::floor(y) - 0.5) > kHalfFenMargin * (1.0 + y)) {
-        // The whole fen over 100: the double nearest to n / 100, as the decimal text "n/100" reads.
-        shown = std::floor(y + 0.5) / 100.0;
-        shown = value < 0 ? -shown : shown;
-    } else {
-        shown = dbfmt::RoundTo(value, 2); // on a half fen (or beyond): the decimal digits decide
-    }
+    const double shown = dbfmt::RoundTo(value, 2);
     return shown == 0.0 ? 0.0 : shown; // no "-0.00"
 }
 

@@ -22,8 +22,8 @@
 
 #include <QString>
 
-// An amount as the lists show it: rounded to the fen, half away from zero on its 15-digit decimal form (as
-// dbfmt::RoundTo rounds, and as quickly as a multiplication where the value is not near a half fen), never -0.
+// An amount as the lists show it: rounded to the fen, half away from zero on its 15-digit decimal form
+// (dbfmt::RoundTo), never -0.
 double ShownMoney(double value);
 
 // A call's charge as the lists show it and as rating stores it: rounded once to the fen (ShownMoney).

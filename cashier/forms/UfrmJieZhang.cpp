@@ -468,7 +468,8 @@ void TfrmJieZhang::tbnSanKeJieZhangClick()
     if (!TakeStyle(ComboSanKeJzStyle, style))
         return;
     // What another desk did to the stay since it was settled refuses the check-out before anything is asked.
-    RefusedMeanwhile([this] { m_desk.CheckStayAsSettled(WorkStay); });
+    if (!RefusedMeanwhile([this] { m_desk.CheckStayAsSettled(WorkStay); }))
+        return;
     const QString text = m_desk.ConfirmText(WorkStay, style); // the zero rule raises
     if (!QvAsk(text, TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
         return;
@@ -477,10 +478,11 @@ void TfrmJieZhang::tbnSanKeJieZhangClick()
     if (!g_LoginUser.CheckRight(QStringLiteral("NLvKeJieZhang"), QStringLiteral("旅客结帐")))
         return;
     const QString room = WorkStay.RoomNum.trimmed();
-    RefusedMeanwhile([&] {
-        TqvWaitCursor wait;
-        m_desk.CheckOutStay(WorkStay, style.JzStyle, Operator());
-    });
+    if (!RefusedMeanwhile([&] {
+            TqvWaitCursor wait;
+            m_desk.CheckOutStay(WorkStay, style.JzStyle, Operator());
+        }))
+        return;
     ClearSanKePage();
     TqvStrItems<TRoomOption> rooms;
     rooms.Add(room, WorkStay);
@@ -490,15 +492,17 @@ void TfrmJieZhang::tbnSanKeJieZhangClick()
         ShowBill(WorkStay.djlsh, this);
 }
 
-void TfrmJieZhang::RefusedMeanwhile(const std::function<void()> &work)
+bool TfrmJieZhang::RefusedMeanwhile(const std::function<void()> &work)
 {
     try {
         work();
-    } catch (const ESettledBillMoved &) {
+        return true;
+    } catch (const ESettledBillMoved &e) {
         // Another desk changed the stay after it was settled: nothing was stored; the room stays chosen
-        // and the bill must be settled again.
+        // and the bill must be settled again. The notice says what changed.
         CloseStay();
-        throw;
+        QvTell(e.Message(), TqvMsgIcon::Warning);
+        return false;
     } catch (const Exception &) {
         // Another desk was quicker (or the transaction failed): show the rooms as they are now.
         ClearSanKePage();
@@ -746,9 +750,12 @@ void TfrmJieZhang::CheckOutTeam(bool wholeTeam)
     } else {
         TRoomOption stay;
         stay.LoadFromDataSet(tbzhusudengji.get());
-        TeamRefusedMeanwhile([&] { m_desk.CheckStayAsSettled(stay); }); // before anything is asked
         m_desk.FillTeamRoomList(WorkTeam, &stay, TuanDuiDtPicker->DateTime(), Operator(), m_teamRooms);
     }
+    // What another desk did to the rooms or the team since they were settled refuses the check-out before
+    // anything is asked.
+    if (!TeamRefusedMeanwhile([this] { m_desk.CheckTeamAsSettled(WorkTeam, m_teamRooms); }))
+        return;
     const QString text = m_desk.TeamConfirmText(WorkTeam, style, m_teamRooms, wholeTeam);
     if (!QvAsk(text, TqvMsgButtons::OkCancel, TqvMsgIcon::Question))
         return;
@@ -756,7 +763,8 @@ void TfrmJieZhang::CheckOutTeam(bool wholeTeam)
         return;
     if (!g_LoginUser.CheckRight(QStringLiteral("NLvKeJieZhang"), QStringLiteral("旅客结帐")))
         return;
-    TeamRefusedMeanwhile([this] { m_desk.CheckOutTeamRooms(WorkTeam, m_teamRooms, Operator()); });
+    if (!TeamRefusedMeanwhile([this] { m_desk.CheckOutTeamRooms(WorkTeam, m_teamRooms, Operator()); }))
+        return;
     int left = 0;
     RefreshTeamRooms(WorkTeam.Tuandui_id, &left);
     const QString note = m_desk.LockPhones(m_teamRooms);
@@ -779,15 +787,17 @@ void TfrmJieZhang::CheckOutTeam(bool wholeTeam)
     EditRoomNum->clear();
 }
 
-void TfrmJieZhang::TeamRefusedMeanwhile(const std::function<void()> &work)
+bool TfrmJieZhang::TeamRefusedMeanwhile(const std::function<void()> &work)
 {
     try {
         work();
-    } catch (const ESettledBillMoved &) {
+        return true;
+    } catch (const ESettledBillMoved &e) {
         // The team's bill moved after it was settled: nothing was stored; the rooms close so that the
-        // team is settled again before a check-out.
+        // team is settled again before a check-out. The notice says what changed.
         tbzhusudengji->Close();
-        throw;
+        QvTell(e.Message(), TqvMsgIcon::Warning);
+        return false;
     } catch (const Exception &) {
         RefreshTeamRooms(WorkTeam.Tuandui_id);
         throw;

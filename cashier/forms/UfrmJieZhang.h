@@ -133,10 +133,11 @@ private:
     void AfterRoomAction(TRoomOption &stay);
     void ClearSanKePage();
     // Runs a check or the check-out of the settled stay; when another desk changed the stay meanwhile the page
-    // shows what is so now (settle again, or the rooms as they are) and the refusal goes on to the guard.
-    void RefusedMeanwhile(const std::function<void()> &work);
+    // shows what is so now (settle again, or the rooms as they are). A bill that moved since it was settled is
+    // told in the program's notice (what changed) and gives false; any other refusal goes on to the guard.
+    bool RefusedMeanwhile(const std::function<void()> &work);
     // The same on the team page: the rooms settled again, or shown as they are now.
-    void TeamRefusedMeanwhile(const std::function<void()> &work);
+    bool TeamRefusedMeanwhile(const std::function<void()> &work);
     // "查询话单" of either page: the stay's calls from check-in to the picker's time, listed.
     void ShowStayCalls(TRoomOption &stay);
     QString Operator() const;

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <iterator>
 
 namespace dbfmt {
 
@@ -191,6 +192,18 @@ QString ApplyPicture(const Picture &p, double value, bool withSign)
 
 double RoundTo(double value, int decimals)
 {
+    // Away from a half unit of the last place kept, the double decides as its 15-digit decimal does: y = |x|·10^d
+    // lies within 6e-15·y of that decimal's, so where y's fraction keeps 1e-13·(1 + y) off one half, the whole
+    // number nearest to y is the decimal's, and n / 10^d is the double the text of n / 10^d reads. Near a half,
+    // the digits decide.
+    static constexpr double kPowers[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+    if (decimals >= 0 && decimals < int(std::size(kPowers))) {
+        const double y = std::fabs(value) * kPowers[decimals];
+        if (y < 1e13 && std::fabs(y - std::floor(y) - 0.5) > 1e-13 * (1.0 + y)) {
+            const double r = std::floor(y + 0.5) / kPowers[decimals];
+            return value < 0 ? -r : r;
+        }
+    }
     const DecimalParts parts = RoundDecimal(value, decimals);
     QString text = parts.intPart.isEmpty() ? QStringLiteral("0") : parts.intPart;
     if (decimals > 0)

@@ -25,9 +25,9 @@ protected:
 };
 
 // A guest back in house after an undo, the room let to another guest meanwhile who was undone too: the list
-// leaves out the calls of the other guest's closed time, as the bill does (here every call of the stay's time:
-// the other guest, undone after this one left, closed its bill over this one's time), and lists those its own
-// bill would take once that bill is gone.
+// leaves out the calls of the other guest's closed time, as the bill does (the other guest, undone after this
+// one left, closed its bill over this one's time less this one's: only this one's own call is left), and lists
+// those its own bill would take once that bill is gone, with a call stamped ahead of the present.
 TEST_P(StayCallList, AnUndoneStayListsOnlyTheCallsItsBillCounts)
 {
     SetPolicy(0, 0);
@@ -35,8 +35,8 @@ TEST_P(StayCallList, AnUndoneStayListsOnlyTheCallsItsBillCounts)
     TUndoneInTurn h = UndoneInTurn("101");
     QDateTime now = dmConnect->GetServerTime();
     h.second.CalcCharges(true, now);
-    EXPECT_DOUBLE_EQ(h.second.dhFei, 0);
-    EXPECT_EQ(Listed(h.second, now), (QList<double>{}));
+    EXPECT_DOUBLE_EQ(h.second.dhFei, 2);
+    EXPECT_EQ(Listed(h.second, now), (QList<double>{2}));
     // A stay without others in its time lists every call of it up to the present.
     Exec("delete from gjhd");
     Exec("delete from gnhd");
@@ -48,9 +48,9 @@ TEST_P(StayCallList, AnUndoneStayListsOnlyTheCallsItsBillCounts)
     Exec("delete from ZhangDanHuaDan");
     Exec("delete from ZhangDanShiDuan");
     now = dmConnect->GetServerTime();
-    EXPECT_EQ(Listed(h.second, now.addSecs(3600)), (QList<double>{3, 5}));
+    EXPECT_EQ(Listed(h.second, now.addSecs(3600)), (QList<double>{3, 5, 7}));
     h.second.CalcCharges(false, now.addSecs(3600));
-    EXPECT_DOUBLE_EQ(h.second.dhFei, 3 + 5);
+    EXPECT_DOUBLE_EQ(h.second.dhFei, 3 + 5 + 7);
 }
 
 VEXO_HOTEL_DB_SUITE(StayCallList);

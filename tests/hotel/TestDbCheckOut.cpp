@@ -29,13 +29,16 @@ protected:
         EXPECT_TRUE(team.LoadByTeamId(teamId, "TuanDuiHuiYiDengJi"));
         return team;
     }
-    static QString Moved(const QString &room)
+    // The refusal of a bill that moved after it was settled, with the line that says what moved.
+    static QString Moved(const QString &room, const QString &line)
     {
-        return QStringLiteral("%1 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。").arg(room);
+        return QStringLiteral("%1 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。\r\n\r\n%2")
+            .arg(room, line);
     }
-    static QString TeamMoved(const QString &team)
+    static QString TeamMoved(const QString &team, const QString &line)
     {
-        return QStringLiteral("接待对象：%1 的消费、押金、换房、话单或返点在结算后有变动，请重新结算费用。").arg(team);
+        return QStringLiteral("接待对象：%1 的消费、押金、换房、话单或返点在结算后有变动，请重新结算费用。\r\n\r\n%2")
+            .arg(team, line);
     }
     // A call of the room's phone as the capture side stores it (rated, through the call store).
     static void StoreCall(const QString &room, double money, const QDateTime &start = At("2024-05-02 09:00:00"))
@@ -287,15 +290,18 @@ TEST_P(CheckOut, ABillThatMovedAfterSettlingIsNotStored)
         const char *what;
         std::function<void(TRoomOption &)> meanwhile;
         double qtFei, YaJin, hfFei, dhFei; // as settled again
+        const char *moved;                 // what the refusal says moved
     };
     const Case cases[] = {
-        {"consumption", [](TRoomOption &s) { AddConsumption(s, 25); }, 25, 0, 0, 0},
-        {"deposit", [](TRoomOption &s) { AddDeposit(s, 300); }, 0, 300, 0, 0},
+        {"consumption", [](TRoomOption &s) { AddConsumption(s, 25); }, 25, 0, 0, 0,
+         "消费：结算时 0 笔，￥0.00；现在 1 笔，￥25.00。"},
+        {"deposit", [](TRoomOption &s) { AddDeposit(s, 300); }, 0, 300, 0, 0,
+         "押金：结算时 0 笔，￥0.00；现在 1 笔，￥300.00。"},
         {"room change",
          [this](TRoomOption &s) {
              InsertRoomChange(s.djlsh, "100", At("2024-05-01 09:00:00"), At("2024-05-01 14:00:00"), 1, 150, 40);
          },
-         0, 0, 40, 0},
+         0, 0, 40, 0, "换房：结算时 0 次，￥0.00；现在 1 次，￥40.00。"},
         {"total read back after another desk's item",
          [this](TRoomOption &s) {
              AddConsumption(s, 25);
@@ -303,9 +309,10 @@ TEST_P(CheckOut, ABillThatMovedAfterSettlingIsNotStored)
              p.Add("d", s.djlsh, ftInteger);
              s.qtFei = Float("select qtFei from RuZhuDengJi where djlsh = :d", p); // jzMoney and YingBu stale
          },
-         25, 0, 0, 0},
+         25, 0, 0, 0, "结帐金额：￥180.00，应补 ￥180.00，与各项费用不符。"},
         // A call made before the check-out time and stored after the bill was settled.
-        {"phone call", [](TRoomOption &s) { StoreCall(s.RoomNum, 12.5); }, 0, 0, 0, 12.5},
+        {"phone call", [](TRoomOption &s) { StoreCall(s.RoomNum, 12.5); }, 0, 0, 0, 12.5,
+         "话单：结算时 0 条，￥0.00；现在 1 条，￥12.50。"},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -314,7 +321,7 @@ TEST_P(CheckOut, ABillThatMovedAfterSettlingIsNotStored)
         InsertRoom(room);
         TRoomOption stay = Settled(room);
         c.meanwhile(stay);
-        EXPECT_EQ(Failure([&] { stay.CheckOut(); }), Moved(room));
+        EXPECT_EQ(Failure([&] { stay.CheckOut(); }), Moved(room, QString::fromUtf8(c.moved)));
         EXPECT_TRUE(IsStayInHouse(stay.djlsh));
         EXPECT_FALSE(IsStayCheckedOut(stay.djlsh));
         EXPECT_EQ(RoomState(room), 1);
@@ -341,18 +348,23 @@ TEST_P(CheckOut, ATeamBillThatMovedAfterSettlingIsNotStored)
     struct Case {
         const char *what;
         std::function<void(TRoomOption &leaving, TRoomOption &staying)> meanwhile;
-        bool roomRefuses; // the room's own bill moved (else the team's)
+        bool roomRefuses;  // the room's own bill moved (else the team's)
+        const char *moved; // what the refusal says moved (the rooms were read back: their settled counts unknown)
     };
     const Case cases[] = {
-        {"team deposit", [](TRoomOption &leaving, TRoomOption &) { AddDeposit(leaving, 500); }, false},
+        {"team deposit", [](TRoomOption &leaving, TRoomOption &) { AddDeposit(leaving, 500); }, false,
+         "押金：结算时 ￥0.00；现在 1 笔，￥500.00。"},
         {"consumption of the room leaving", [](TRoomOption &leaving, TRoomOption &) { AddConsumption(leaving, 25); },
-         true},
+         true, "消费：结算时 ￥0.00；现在 1 笔，￥25.00。"},
         {"consumption of a room staying", [](TRoomOption &, TRoomOption &staying) { AddConsumption(staying, 25); },
-         false},
+         false, "消费：结算时 ￥0.00；现在 1 笔，￥25.00。"},
         {"rebate approved",
-         [this](TRoomOption &leaving, TRoomOption &) { InsertReward(leaving.Tuandui_id, "VIP", 0, 2); }, false},
-        {"call of the room leaving", [](TRoomOption &leaving, TRoomOption &) { StoreCall(leaving.RoomNum, 8); }, true},
-        {"call of a room staying", [](TRoomOption &, TRoomOption &staying) { StoreCall(staying.RoomNum, 8); }, false},
+         [this](TRoomOption &leaving, TRoomOption &) { InsertReward(leaving.Tuandui_id, "VIP", 0, 2); }, false,
+         nullptr},
+        {"call of the room leaving", [](TRoomOption &leaving, TRoomOption &) { StoreCall(leaving.RoomNum, 8); }, true,
+         "话单：结算时 ￥0.00；现在 1 条，￥8.00。"},
+        {"call of a room staying", [](TRoomOption &, TRoomOption &staying) { StoreCall(staying.RoomNum, 8); }, false,
+         "话单：结算时 ￥0.00；现在 1 条，￥8.00。"},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -373,7 +385,12 @@ TEST_P(CheckOut, ATeamBillThatMovedAfterSettlingIsNotStored)
         c.meanwhile(leaving, staying);
         TqvStrItems<TRoomOption> list;
         list.Add(a, leaving);
-        EXPECT_EQ(Failure([&] { team.CheckOutRooms(list); }), c.roomRefuses ? Moved(a) : TeamMoved(name));
+        const QString refused = Failure([&] { team.CheckOutRooms(list); });
+        if (c.moved)
+            EXPECT_EQ(refused, c.roomRefuses ? Moved(a, QString::fromUtf8(c.moved))
+                                             : TeamMoved(name, QString::fromUtf8(c.moved)));
+        else
+            EXPECT_TRUE(refused.startsWith(TeamMoved(name, QString()))) << refused.toStdString();
         EXPECT_EQ(CountTeamInHouseRooms(id), 2);
         EXPECT_EQ(CountTeamCheckedOutRooms(id), 0);
         TqvSqlParams p;
@@ -411,7 +428,7 @@ TEST_P(CheckOut, ACheckOutAndAConsumptionAtOnce)
             checkOut.Start([&] { stay.CheckOut(); });
             EXPECT_TRUE(checkOut.SeenWaiting()) << "the check-out did not wait for the consumption";
         });
-        EXPECT_EQ(checkOut.Finish(), Moved("101"));
+        EXPECT_EQ(checkOut.Finish(), Moved("101", QStringLiteral("消费：结算时 0 笔，￥0.00；现在 1 笔，￥25.00。")));
         EXPECT_TRUE(IsStayInHouse(stay.djlsh));
         EXPECT_FALSE(IsStayCheckedOut(stay.djlsh));
         EXPECT_DOUBLE_EQ(CalcStayQtFei(stay.djlsh), 25.0);
@@ -451,7 +468,8 @@ TEST_P(CheckOut, ATeamCheckOutWaitsForADepositAndRefusesTheOldBill)
         checkOut.Start([&] { team.CheckOutRooms(list); });
         EXPECT_TRUE(checkOut.SeenWaiting()) << "the check-out did not wait for the deposit";
     });
-    EXPECT_EQ(checkOut.Finish(), TeamMoved(QStringLiteral("会议团")));
+    EXPECT_EQ(checkOut.Finish(),
+              TeamMoved(QStringLiteral("会议团"), QStringLiteral("押金：结算时 ￥0.00；现在 1 笔，￥500.00。")));
     EXPECT_TRUE(TeamExists(7));
     EXPECT_TRUE(IsStayInHouse(stay.djlsh));
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 0);
@@ -475,7 +493,7 @@ TEST_P(CheckOut, ACheckOutAndACallAtOnce)
             checkOut.Start([&] { stay.CheckOut(); });
             EXPECT_TRUE(checkOut.SeenWaiting()) << "the check-out did not wait for the call";
         });
-        EXPECT_EQ(checkOut.Finish(), Moved("101"));
+        EXPECT_EQ(checkOut.Finish(), Moved("101", QStringLiteral("话单：结算时 0 条，￥0.00；现在 1 条，￥12.00。")));
         EXPECT_TRUE(IsStayInHouse(stay.djlsh));
         EXPECT_FALSE(IsStayCheckedOut(stay.djlsh));
     }
@@ -508,7 +526,10 @@ TEST_P(CheckOut, ACheckOutAndACallAtOnce)
             checkOut.Start([&] { team.CheckOutRooms(list); });
             EXPECT_TRUE(checkOut.SeenWaiting()) << "the team's check-out did not wait for the call";
         });
-        EXPECT_EQ(checkOut.Finish(), called == &leaving ? Moved("103") : TeamMoved(QStringLiteral("会议团")));
+        // The team's calls: the one of the room leaving, stored first, was settled with the second settling.
+        const QString line = called == &leaving ? QStringLiteral("话单：结算时 ￥0.00；现在 1 条，￥6.00。")
+                                                : QStringLiteral("话单：结算时 ￥6.00；现在 2 条，￥12.00。");
+        EXPECT_EQ(checkOut.Finish(), called == &leaving ? Moved("103", line) : TeamMoved(QStringLiteral("会议团"), line));
         EXPECT_EQ(CountTeamInHouseRooms(7), 2);
         EXPECT_EQ(CountTeamCheckedOutRooms(7), 0);
     }

@@ -10,7 +10,7 @@ class DbHotelSerials : public HotelDbTest {};
 TEST_P(DbHotelSerials, DrawingOutsideATransactionIsRefused)
 {
     EXPECT_THROW(NextHotelSerial(THotelSerial::Djlsh), Exception);
-    EXPECT_EQ(Int("select count(*) from QvSerial where SerialName not in ('ZhangDanHuaDan', 'ZhangDanShiDuan')"), 0);
+    EXPECT_EQ(Int("select count(*) from QvSerial where SerialName not like 'ZhangDan%'"), 0);
 }
 
 TEST_P(DbHotelSerials, NumbersFollowTheStoredOnesAndAreNotReusedAfterADelete)

@@ -279,6 +279,160 @@ TEST_P(StayCalls, AnUndoneGuestDoesNotPayACallReportedAfterTheNextGuestLeft)
     }
 }
 
+// D has 102 and leaves; E has it after D and leaves; D's check-out is undone and D leaves again; then E's is
+// undone, E calls again and leaves (checks out, or moves to 101). Each guest's bills hold his own calls only:
+// D's second bill takes D's time less E's closed time, so once E is undone, E's time before D left again is
+// E's again and E's next bill holds E's first call as well as the new one.
+TEST_P(StayCalls, TwoGuestsUndoneInTurnEachPayTheirOwnCalls)
+{
+    for (const bool eMoves : {false, true}) {
+        SCOPED_TRACE(eMoves ? "E moves to 101 at last" : "E checks out at last");
+        for (const char *table :
+             {"RuZhuDengJi", "LvKeJieZhangJiLu", "HuanFangJiLu", "gjhd", "ZhangDanHuaDan", "ZhangDanShiDuan"})
+            Exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        Exec("update FangJianSheZhi set RoomState = 0, djlsh = 0");
+        TRoomOption d = NewStay("102", Hours(-3));
+        CheckIn(d);
+        InsertCall("gjhd", "102", Hours(-2.9), 128); // D's
+        CheckOutAt(d, Hours(-2.5));
+        TRoomOption e = NewStay("102", Hours(-2));
+        CheckIn(e);
+        InsertCall("gjhd", "102", Hours(-1.9), 256); // E's
+        CheckOutAt(e, Hours(-1.5));
+        ASSERT_DOUBLE_EQ(StoredBill(e.djlsh), 256);
+
+        TRoomOption dBack = Undone(d.djlsh);
+        CheckOutAt(dBack, now);
+        EXPECT_DOUBLE_EQ(StoredBill(d.djlsh), 128) << "D pays E's call";
+        // D's time is his own on either side of E's.
+        TqvSqlParams p;
+        p.Add("d", d.djlsh, ftInteger);
+        EXPECT_EQ(Int("select count(*) from ZhangDanShiDuan where djlsh = :d", p), 2);
+        TqvSqlParams before;
+        before.Add("d", d.djlsh, ftInteger).Add("e", Hours(-2), ftDateTime);
+        EXPECT_EQ(DateTime("select max(ToTime) from ZhangDanShiDuan where djlsh = :d and FromTime < :e", before),
+                  Hours(-2).addSecs(-1));
+
+        const QDateTime dLeft = Written(d.djlsh, false);
+        ASSERT_TRUE(dLeft.isValid());
+        TRoomOption eBack = Undone(e.djlsh);
+        InsertCall("gjhd", "102", dLeft.addSecs(1), 1024); // E's, after D left again
+        WaitPast(dLeft.addSecs(1));
+        double eBill = 0;
+        if (eMoves) {
+            ChangeStayRoom(eBack, "101", 180, Hours(1), QStringLiteral("前台"), 0);
+            eBill = RoomChangeBill(e.djlsh);
+        } else {
+            CheckOutAt(eBack, Hours(1));
+            eBill = StoredBill(e.djlsh);
+        }
+        EXPECT_DOUBLE_EQ(eBill, 256 + 1024) << "E's first call is on no bill";
+        EXPECT_DOUBLE_EQ(PostedCalls(), 128 + 256 + 1024);
+    }
+}
+
+// The exchange's clock runs a few seconds ahead: A's call is stored at once with a start after the present.
+// It was made before it was stored, while A had the room: A's bill holds it when A leaves (checks out, or moves
+// to 102), and B, who has the room next, does not pay it once its stamp has passed.
+TEST_P(StayCalls, ACallStampedAheadIsThatOfTheGuestWhoHadTheRoom)
+{
+    for (const bool moves : {false, true}) {
+        SCOPED_TRACE(moves ? "A moves to 102" : "A checks out");
+        TRoomOption a = FreshStayIn101();
+        InsertCall("gjhd", "101", Hours(-1), 1);
+        const QDateTime stamp = PresentMoment().addSecs(3);
+        InsertCall("gjhd", "101", stamp, 2); // stamped ahead, stored now
+        double aBill = 0;
+        if (moves) {
+            ChangeStayRoom(a, "102", 180, now, QStringLiteral("前台"), 0);
+            aBill = RoomChangeBill(a.djlsh);
+        } else {
+            CheckOutAt(a, now);
+            aBill = StoredBill(a.djlsh);
+        }
+        EXPECT_DOUBLE_EQ(aBill, 1 + 2) << "A's call stamped ahead is on no bill of A's";
+        const QDateTime next = Written(a.djlsh, moves).addSecs(1);
+        WaitPast(next);
+        TRoomOption b = NewStay("101", next);
+        CheckIn(b);
+        WaitPast(stamp);
+        b.CalcCharges(false, Hours(1));
+        EXPECT_DOUBLE_EQ(b.dhFei, 0) << "B pays A's call";
+    }
+}
+
+// A call stamped ahead is settled with the stay that has the room, and once its stamp has passed the check-out
+// posts it just the same: stated later than the present, or at the moment the room was picked, before the
+// settling. Nothing changed, so the check-out goes through.
+TEST_P(StayCalls, ASettledCallStampedAheadIsPostedOnceItsStampHasPassed)
+{
+    for (const bool statedLater : {true, false}) {
+        SCOPED_TRACE(statedLater ? "stated three hours later" : "stated when the room was picked");
+        TRoomOption a = FreshStayIn101();
+        InsertCall("gjhd", "101", Hours(-1), 1);
+        const QDateTime picked = dmConnect->GetServerTime();
+        const QDateTime stamp = PresentMoment().addSecs(2);
+        InsertCall("gjhd", "101", stamp, 2);
+        a.CalcCharges(true, statedLater ? Hours(3) : picked);
+        EXPECT_DOUBLE_EQ(a.dhFei, 1 + 2) << "settled";
+        WaitPast(stamp);
+        a.jzYuan = QStringLiteral("收银员");
+        EXPECT_EQ(Failure([&] { a.CheckOut(); }), QString());
+        EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 1 + 2);
+        EXPECT_DOUBLE_EQ(PostedCalls(), 1 + 2);
+    }
+}
+
+// A check-out refused because the bill moved since it was settled says what moved: how many calls, consumption
+// entries and deposits there were and what they came to then and now.
+TEST_P(StayCalls, ARefusedCheckOutSaysWhatChangedSinceItWasSettled)
+{
+    TRoomOption a = FreshStayIn101();
+    InsertCall("gjhd", "101", Hours(-2), 1);
+    a.CalcCharges(true, now);
+    InsertCall("gjhd", "101", Hours(-1), 4);   // stored after the settling
+    InsertConsumption(a.djlsh, 20, Hours(-0.5)); // entered at another desk
+    a.jzYuan = QStringLiteral("收银员");
+    const QString refused = Failure([&] { a.CheckOut(); });
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("101 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。")))
+        << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("话单：结算时 1 条，￥1.00；现在 2 条，￥5.00。"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("消费：结算时 0 笔，￥0.00；现在 1 笔，￥20.00。"))) << refused.toStdString();
+    EXPECT_FALSE(refused.contains(QStringLiteral("押金："))) << "deposits did not change";
+    EXPECT_EQ(Int("select count(*) from LvKeJieZhangJiLu"), 0);
+    // The same, before anything is written or taken.
+    EXPECT_EQ(Failure([&] { a.CheckFiguresAsSettled(); }), refused);
+}
+
+// A database of the version before the times were kept in pieces and whose bills kept their calls but not their
+// times: a check-out record deleted before the upgrade gets its time from its calls, up to the moment its bill
+// closed, so a late call of that time does not go to a guest whose check-out is undone afterwards.
+TEST_P(StayCalls, TheUpgradeGivesADeletedRecordsBillItsTime)
+{
+    TRoomOption x = FreshStayIn101(); // in at −3 h
+    InsertCall("gjhd", "101", Hours(-2.9), 1); // X's
+    CheckOutAt(x, Hours(-2.5));
+    TRoomOption y = NewStay("101", Hours(-2));
+    CheckIn(y);
+    InsertCall("gjhd", "101", Hours(-1.9), 2); // Y's
+    CheckOutAt(y, now);
+    InsertCall("gjhd", "101", Hours(-1), 8); // Y's, reported after Y's bill closed
+    TqvSqlParams p;
+    p.Add("y", y.djlsh, ftInteger);
+    QvTransaction([&] {
+        Exec("delete from LvKeJieZhangJiLu where djlsh = :y", p);
+        DeleteCheckOutDependants(y.djlsh, 0);
+    });
+    // The version before: the times are not kept.
+    Exec("drop table ZhangDanShiDuan");
+    Exec("delete from QvSerial where SerialName like 'ZhangDanShiDuan%'");
+    Upgrade();
+    EXPECT_GE(Int("select count(*) from ZhangDanShiDuan where djlsh = :y", p), 1) << "the deleted record has no time";
+    TRoomOption back = Undone(x.djlsh);
+    CheckOutAt(back, now);
+    EXPECT_DOUBLE_EQ(StoredBill(x.djlsh), 1) << "X pays Y's late call";
+}
+
 // The reset of the registration serials removes every check-out record and room change, and with them the
 // calls and times their bills held: numbers start at 1 again, and a stay given a number an old stay had (and a
 // room change given the row number of an old one) is billed its own calls only, by its room change and its
@@ -317,8 +471,9 @@ TEST_P(StayCalls, AStayGivenANumberUsedBeforeTheResetPaysOnlyItsOwnCalls)
 }
 
 // A check-out, single or of a team's room, stated later than the present: the exchange's clock runs a few
-// minutes ahead, so a call it reports carries a start after the present. The bill is settled up to the present
-// and closes at the present, so what was settled is what the check-out posts, and it goes through at once.
+// minutes ahead, so a call it reports carries a start after the present. The bill is settled with it (it was
+// made before it was stored) and closes at the present with it, so what was settled is what the check-out
+// posts, and it goes through at once.
 TEST_P(StayCalls, ACheckOutStatedLaterPostsWhatWasSettled)
 {
     for (const bool team : {false, true}) {
@@ -343,19 +498,19 @@ TEST_P(StayCalls, ACheckOutStatedLaterPostsWhatWasSettled)
             group.LoadByTeamId(group.Tuandui_id, "TuanDuiHuiYiDengJi");
             TRoomOption room;
             room.LoadByDjlsh(a.djlsh, "RuZhuDengJi");
-            EXPECT_DOUBLE_EQ(room.dhFei, 1) << "settled";
+            EXPECT_DOUBLE_EQ(room.dhFei, 1 + 2) << "settled";
             room.jzYuan = QStringLiteral("收银员");
             TqvStrItems<TRoomOption> rooms;
             rooms.Add(room.RoomNum, room);
             EXPECT_NO_THROW(group.CheckOutRooms(rooms));
         } else {
             a.CalcCharges(true, Hours(3));
-            EXPECT_DOUBLE_EQ(a.dhFei, 1) << "settled";
+            EXPECT_DOUBLE_EQ(a.dhFei, 1 + 2) << "settled";
             a.jzYuan = QStringLiteral("收银员");
             EXPECT_NO_THROW(a.CheckOut());
         }
-        EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 1);
-        EXPECT_DOUBLE_EQ(PostedCalls(), 1);
+        EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 1 + 2);
+        EXPECT_DOUBLE_EQ(PostedCalls(), 1 + 2);
     }
 }
 
@@ -382,10 +537,11 @@ TEST_P(StayCalls, AnArrivalStatedLaterCountsFromTheMomentTheChangeWasWritten)
 }
 
 // A leaves 101 and B, whose check-in is typed back over A's call, leaves in the same second: A's bill holds the
-// call, B's does not. Then A's check-out is undone and A leaves again: B's closed time, as typed, covers the call,
-// so A's new bill does not take it, and no bill holds it twice, whichever of the two times was stated to end
-// first. On the embedded database with the workstation's clock held: both bills close in one second every time
-// (the server's clock cannot be held, so this runs on SQLite only).
+// call, B's does not, and B's time is B's stated time less A's closed time. Then A's check-out is undone and A
+// leaves again: A's new bill takes A's call again (B's bill never took that time), and no bill holds it twice,
+// whichever of the two times was stated to end first. On the embedded database with the workstation's clock
+// held: both bills close in one second every time (the server's clock cannot be held, so this runs on SQLite
+// only).
 class StayCallsOneSecond : public StayCalls {};
 
 TEST_P(StayCallsOneSecond, BillsClosedInTheSameSecondThenAnUndoNeverHoldTheCallTwice)
@@ -405,12 +561,14 @@ TEST_P(StayCallsOneSecond, BillsClosedInTheSameSecondThenAnUndoNeverHoldTheCallT
         ASSERT_EQ(DateTime("select jzXieRuTime from LvKeJieZhangJiLu where djlsh = :b", p), now);
         EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 7);
         EXPECT_DOUBLE_EQ(StoredBill(b.djlsh), 0) << "A's time covers the call";
+        // B's time: after A's closed time up to B's end (none when A's covers all of it).
+        EXPECT_EQ(Int("select count(*) from ZhangDanShiDuan where djlsh = :b", p), aEndsFirst ? 1 : 0);
         qvclock::SetFixedNow(now.addSecs(600));
         TRoomOption back = Undone(a.djlsh);
         CheckOutAt(back, now.addSecs(600));
-        EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 0) << "A pays a call of B's closed time";
+        EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 7) << "A's own call is on no bill";
         EXPECT_DOUBLE_EQ(StoredBill(b.djlsh), 0);
-        EXPECT_DOUBLE_EQ(PostedCalls(), 0);
+        EXPECT_DOUBLE_EQ(PostedCalls(), 7);
     }
 }
 
@@ -515,7 +673,8 @@ TEST_P(StayCalls, TheUpgradeOfAnOldDatabasePostsTheCallsOfOldBillsOnceInTheOrder
     EXPECT_DOUBLE_EQ(held(2, 0), 4 + 8);
     EXPECT_EQ(time(1, 0), (QStringList{"101", at(-6), at(-4.75)}));
     EXPECT_EQ(time(2, change), (QStringList{"102", at(-8), at(-5)})) << "up to the moment the change was written";
-    EXPECT_EQ(time(2, 0), (QStringList{"101", at(-5), at(-1)})) << "from the moment the change was written";
+    EXPECT_EQ(time(2, 0), (QStringList{"101", Hours(-4.75).addSecs(1).toString(Qt::ISODate), at(-1)}))
+        << "from the moment the change was written, less X's time (X's bill closed first)";
     // Once: a second start-up leaves them as they are.
     Exec("delete from ZhangDanHuaDan where djlsh = 2");
     Upgrade();
@@ -555,7 +714,7 @@ TEST_P(StayCalls, TheUpgradeKeepsThePostedCallsAndWritesTheTimesTheBillsCovered)
         return all;
     };
     const char *const times = "select djlsh, HuanFangId, RoomNum, FromTime, ToTime, XieRuTime from ZhangDanShiDuan "
-                              "order by djlsh, HuanFangId";
+                              "order by djlsh, HuanFangId, FromTime";
     const char *const calls = "select HdTable, HdId, djlsh, HuanFangId, callMoney from ZhangDanHuaDan order by HdId";
     const QStringList liveTimes = rows(times);
     const QStringList liveCalls = rows(calls);

@@ -182,11 +182,12 @@ TEST_P(UndoCheckOut, AnUndoneStayPaysOnlyForItsOwnCalls)
 
 // Two guests of the room, each checked out and undone in turn: the first left, the second had the room and
 // left, the first came back and left again, then the second came back and leaves (checks out, or moves to
-// 102). The first's second bill takes its own call and the call made while the room stood empty, not the
-// second's (the second's closed bill covered them then); but it closes over the whole time since the first's
-// check-in, the second's included, so once the second is undone, the second's next bill takes nothing of
-// that time: no call is on two bills, and a guest never pays a call made in another guest's closed time.
-TEST_P(UndoCheckOut, TwoGuestsUndoneInTurnNeverPayACallOfTheOthersTime)
+// 102). The first's second bill takes its own call, the call made while the room stood empty and the call at
+// the very second its first time ended (the second's bill could not take it), not the second's: it closes over
+// the first's time less the second's closed time. Once the second is undone, that time is the second's again,
+// and the second's next bill takes the second's own call: no call is on two bills, none is on no bill, and a
+// guest never pays a call of another guest's time.
+TEST_P(UndoCheckOut, TwoGuestsUndoneInTurnEachPayTheirOwnCalls)
 {
     SetPolicy(0, 0);
     for (const bool moves : {false, true}) {
@@ -197,7 +198,7 @@ TEST_P(UndoCheckOut, TwoGuestsUndoneInTurnNeverPayACallOfTheOthersTime)
         InsertRoom("101");
         InsertRoom("102");
         TUndoneInTurn h = UndoneInTurn("101");
-        EXPECT_DOUBLE_EQ(h.first.dhFei, 1 + 4);
+        EXPECT_DOUBLE_EQ(h.first.dhFei, 1 + 16 + 4);
         TqvSqlParams p;
         p.Add("d", h.second.djlsh, ftInteger);
         double second = 0;
@@ -210,11 +211,11 @@ TEST_P(UndoCheckOut, TwoGuestsUndoneInTurnNeverPayACallOfTheOthersTime)
             h.second.CheckOut();
             second = Float("select dhFei from LvKeJieZhangJiLu where djlsh = :d", p);
         }
-        EXPECT_DOUBLE_EQ(second, 0) << "the first guest's closed time covers it";
+        EXPECT_DOUBLE_EQ(second, 2) << "the second guest's own call";
         // The first guest's bill, closed before, is as it was.
         p.Add("f", h.first.djlsh, ftInteger);
-        EXPECT_DOUBLE_EQ(Float("select dhFei from LvKeJieZhangJiLu where djlsh = :f", p), 1 + 4);
-        EXPECT_DOUBLE_EQ(Float("select sum(callMoney) from ZhangDanHuaDan"), 1 + 4);
+        EXPECT_DOUBLE_EQ(Float("select dhFei from LvKeJieZhangJiLu where djlsh = :f", p), 1 + 16 + 4);
+        EXPECT_DOUBLE_EQ(Float("select sum(callMoney) from ZhangDanHuaDan"), 1 + 16 + 2 + 4);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "platform/db/UDbFormat.h"
 
+#include <cmath>
+
 namespace {
 QString Log(const QStringList &l)
 {
@@ -918,4 +920,50 @@ TEST(FormatPictures, NumberAndDateTimePictures)
     EXPECT_EQ(dbfmt::DateTimeToDouble(QDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5);
     EXPECT_EQ(dbfmt::DoubleToDateTime(0.5), QDateTime(dbfmt::DayZero(), QTime(12, 0)));
     EXPECT_DOUBLE_EQ(dbfmt::RoundTo(1234.56785, 4), 1234.5679);
+}
+
+// RoundTo reads the double where it lies clear of a half unit of the last place kept and the decimal digits
+// near one: both give what the decimal form rounded half away from zero gives (the digits FormatFloat writes),
+// on a half, a few units of the last place either side of it, and far from it.
+TEST(DbFormat, RoundingGivesTheDecimalValueRoundedOnceOnEitherRoad)
+{
+    const struct {
+        double value;
+        int decimals;
+        double rounded;
+    } cases[] = {
+        {1.005, 2, 1.01},
+        {2.675, 2, 2.68},
+        {0.33495, 2, 0.33},
+        {0.33495, 4, 0.335},
+        {0.125, 2, 0.13},
+        {-1.005, 2, -1.01},
+        {0.0049, 2, 0.0},
+        {99999999.995, 2, 100000000.0},
+        {1.4849999999999994, 2, 1.49},
+        {7.5, 0, 8.0},
+        {-7.5, 0, -8.0},
+        {12.34, 1, 12.3},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(dbfmt::RoundTo(c.value, c.decimals), c.rounded) << c.value << " to " << c.decimals;
+    int differ = 0;
+    for (const int decimals : {2, 4})
+        for (const double base : {0.0, 3.0, 2048.0, 98765.0})
+            for (int k = 0; k < 300; k += base == 0.0 ? 1 : 29)
+                for (const double half : {0.5, 0.495, 0.2}) {
+                    double x = base + (k + half) / std::pow(10.0, decimals);
+                    for (int i = 0; i < 3; ++i)
+                        x = std::nextafter(x, 0.0);
+                    for (int i = 0; i < 7; ++i, x = std::nextafter(x, 1e9)) {
+                        const QString pattern = QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
+                        const double digits = dbfmt::FormatFloat(pattern, x).toDouble();
+                        if (dbfmt::RoundTo(x, decimals) != digits && ++differ <= 10)
+                            ADD_FAILURE() << QString::number(x, 'g', 17).toStdString() << " to " << decimals << ": "
+                                          << dbfmt::RoundTo(x, decimals) << " against " << digits;
+                        if (dbfmt::RoundTo(-x, decimals) != -digits && ++differ <= 10)
+                            ADD_FAILURE() << "-" << QString::number(x, 'g', 17).toStdString();
+                    }
+                }
+    EXPECT_EQ(differ, 0);
 }

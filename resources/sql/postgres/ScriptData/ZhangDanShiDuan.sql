@@ -8,7 +8,7 @@ CREATE TABLE ZhangDanShiDuan (
     XieRuTime timestamp(0)
 )
 go
-CREATE UNIQUE INDEX UX_ZhangDanShiDuan_Bill ON ZhangDanShiDuan (djlsh, HuanFangId)
+CREATE UNIQUE INDEX UX_ZhangDanShiDuan_Piece ON ZhangDanShiDuan (djlsh, HuanFangId, FromTime)
 go
 CREATE INDEX IX_ZhangDanShiDuan_Room ON ZhangDanShiDuan (RoomNum, ToTime)
 go
