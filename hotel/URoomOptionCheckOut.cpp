@@ -126,9 +126,9 @@ void TRoomOption::CheckSettledFigures(const TCallsFigure &posted) const
         R(CalcStayQtFei(djlsh))};
     // A team stay's deposits are the team's (its figure is 0).
     const TBillItem deposits = {
-        Tuandui_id != 0 ? 0
-                        : g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from YaJinJiLu where djlsh = :djlsh "),
-                                              key),
+        Tuandui_id != 0
+            ? 0
+            : g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from YaJinJiLu where djlsh = :djlsh "), key),
         R(now.CalcDeposit())};
     const TBillItem calls = {posted.Count, R(posted.Money)};
     QStringList moved;

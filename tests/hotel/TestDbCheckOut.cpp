@@ -529,7 +529,8 @@ TEST_P(CheckOut, ACheckOutAndACallAtOnce)
         // The team's calls: the one of the room leaving, stored first, was settled with the second settling.
         const QString line = called == &leaving ? QStringLiteral("话单：结算时 ￥0.00；现在 1 条，￥6.00。")
                                                 : QStringLiteral("话单：结算时 ￥6.00；现在 2 条，￥12.00。");
-        EXPECT_EQ(checkOut.Finish(), called == &leaving ? Moved("103", line) : TeamMoved(QStringLiteral("会议团"), line));
+        EXPECT_EQ(checkOut.Finish(),
+                  called == &leaving ? Moved("103", line) : TeamMoved(QStringLiteral("会议团"), line));
         EXPECT_EQ(CountTeamInHouseRooms(7), 2);
         EXPECT_EQ(CountTeamCheckedOutRooms(7), 0);
     }
