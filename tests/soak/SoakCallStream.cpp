@@ -1,12 +1,12 @@
 #include "tests/soak/SoakCallStream.h"
 
 #include "capture/format/UqvFetchedHd.h"
-#include "core/UdmConnect.h"
 #include "platform/Exception.h"
 #include "rating/UHdRejects.h"
 #include "rating/UHuaDan.h"
 #include "rating/UHuaDanStore.h"
 
+#include <QDateTime>
 #include <QThread>
 
 TSoakCallStream::TSoakCallStream(const TSoakRun &run)
@@ -22,7 +22,9 @@ void TSoakCallStream::Run(qint64 endMs)
     qint64 made = 0;
     auto between = [this](int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); };
     while (SoakNowMs() < endMs) {
-        const QDateTime now = dmConnect->GetServerTime();
+        // The exchange's moment: the host's clock, which the server shares (its time as the program reads it is
+        // rounded to the second).
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(SoakNowMs());
         std::vector<TRatedHd> calls;
         std::vector<QJsonObject> told;
         const int batch = between(1, 3);
@@ -32,14 +34,23 @@ void TSoakCallStream::Run(qint64 endMs)
             record.m_zj = QStringLiteral("8") + room;
             record.m_bj = QStringLiteral("020%1").arg(10000000 + made++);
             record.m_trkNum = QStringLiteral("01");
-            // A call reported late: half of them started within the run or a little before it (the check-ins
-            // typed earlier reach back four minutes), the others up to an hour before; it ended by now.
-            int late = 0;
-            if (between(1, 5) == 1) {
+            // Made at the server's time or up to two seconds before (whole seconds: the exchange stamps no
+            // fractions); now and then reported late, half of those within the run or a little before it (the
+            // check-ins typed earlier reach back four minutes), the others up to an hour before; now and then from
+            // an exchange whose clock runs ahead or behind by seconds to five minutes, stored at once.
+            const QDateTime made = now.addSecs(-between(0, 4) / 2).addMSecs(-now.time().msec());
+            int late = 0, ahead = 0, behind = 0;
+            const int kind = between(1, 40);
+            const auto offset = [&between] { return between(1, 2) == 1 ? between(1, 30) : between(31, 300); };
+            if (kind <= 8) {
                 const int sinceStart = static_cast<int>((SoakNowMs() - startMs) / 1000);
                 late = between(1, 2) == 1 ? between(3, sinceStart + 240) : between(60, 3600);
+            } else if (kind <= 14) {
+                ahead = offset();
+            } else if (kind <= 17) {
+                behind = offset();
             }
-            record.m_qssj = late > 0 ? now.addSecs(-late) : now.addSecs(-between(0, 4) / 2);
+            record.m_qssj = late > 0 ? made.addSecs(-late) : made.addSecs(ahead - behind);
             const int seconds = between(1, late > 0 ? qMin(900, late) : 900);
             record.SetDuration(seconds);
             record.m_zzsj = record.m_qssj.addSecs(seconds);
@@ -50,6 +61,10 @@ void TSoakCallStream::Run(qint64 endMs)
             entry[QStringLiteral("time")] = record.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             if (late > 0)
                 entry[QStringLiteral("late")] = late;
+            if (ahead > 0)
+                entry[QStringLiteral("ahead")] = ahead;
+            if (behind > 0)
+                entry[QStringLiteral("behind")] = behind;
             if (!RateOrReject(rater, record)) {
                 entry[QStringLiteral("outcome")] = QStringLiteral("error");
                 entry[QStringLiteral("text")] = QStringLiteral("not rated");

@@ -33,9 +33,10 @@ enum TInvariantId {
     kBills,
     kPhone,
     kOnce,
-    kInTime,
-    kTimes,
+    kRows,
+    kPaid,
     kBilled,
+    kTimes,
     kKept,
     kStored,
     kErrors,
@@ -48,9 +49,10 @@ const char *const kInvariantNames[kCount] = {
     "every bill equals its rows",
     "every closed bill's phone figure equals its rows of calls",
     "no call is on two bills",
-    "every row's call lies in its bill's room and time, in no other guest's closed time",
-    "every closed bill keeps the time its guest had the room",
-    "every call stored before a bill closed, in its time and in no other guest's closed time, is on it",
+    "every row copies a call of its bill's room stored before the bill closed, with the moment it closed",
+    "no guest pays a call made while another guest had the room",
+    "a call a guest made while he had the room, in his stated time, stored before his bill closed, is on it",
+    "a bill's closed time lies in its stated time, meets no other stay's and holds the time its guest had the room",
     "an undone check-out's calls and time are gone, a deleted record's kept",
     "everything a desk was told was stored exists once",
     "no error other than a refusal",
@@ -142,7 +144,20 @@ struct TCall {
     double money = 0;
     qint64 begin = -1, ack = -1; // when its store began and returned; -1: the stream was not told it was stored
     bool late = false;           // reported late: it started well before it was stored
-    int rows = 0;
+    int ahead = 0;               // the exchange's clock ran ahead by so many seconds
+    int behind = 0;              // … or behind
+
+    // The second it was made in: its stamp less the offset of a clock that ran ahead. A call stamped behind is
+    // taken as made at its stamp, as a late report is: nobody can tell them apart.
+    qint64 Made() const { return start - ahead; }
+    // When it was made, as far as anyone can know it (milliseconds): within that second, as the stamps are
+    // whole seconds; a call stamped ahead is known to the program only from its store, so up to the moment
+    // its store returned.
+    std::pair<qint64, qint64> When() const
+    {
+        const qint64 from = Made() * 1000;
+        return {from, ahead > 0 ? std::max(from + 999, ack) : from + 999};
+    }
 };
 
 struct TBill;
@@ -220,7 +235,7 @@ struct TDeletion {
     TStay record;
     std::vector<TChange> changes;
     std::map<int, std::pair<int, double>> postings; // HuanFangId -> (rows, money)
-    std::map<int, TTimeRow> times;                  // HuanFangId -> its time
+    std::map<int, std::vector<TTimeRow>> times;     // HuanFangId -> its pieces of time
 };
 
 // --- the bills --------------------------------------------------------------------------------------------------
@@ -228,15 +243,16 @@ struct TDeletion {
 enum class TBillState { InForce, Deleted, Undone };
 
 // A closed bill: a check-out (huanFangId 0) or the room change `huanFangId` of stay `djlsh`, closing the stay's
-// time in `room` from `from` to `stated`, that is the time its guest had the room up to `end` (the end stated or
-// `closed`, the moment it closed, whichever came first). An undone check-out's moment is gone with its record:
-// it lies within its closing call, so its time reached `sureEnd` at least and `end` at most.
+// time in `room` stated from `from` to `stated`, up to `end` (the end stated or `closed`, the moment it closed,
+// whichever came first). An undone check-out's moment is gone with its record: it lies within its closing call,
+// so its time reached `sureEnd` at least and `end` at most.
 struct TBill {
     int djlsh = 0, huanFangId = 0;
     QString room;
     qint64 from = 0, stated = 0, closed = 0, end = 0, sureEnd = 0;
     TBillState state = TBillState::InForce;
     const TTold *closing = nullptr; // the desk's closing operation (nullptr: none found)
+    const TTold *arrival = nullptr; // the operation that brought its guest into the room (before any undo)
     const TTold *undo = nullptr;    // undone: the undo
     bool figureKnown = false;
     double figure = 0; // dhFei or DianHuaFei (a deleted record's as read)
@@ -245,18 +261,53 @@ struct TBill {
 
     qint64 Begin() const { return closing ? closing->begin : -1; }
     qint64 Ack() const { return closing ? closing->ack : -1; }
-    // Its time held the call (an undone one's may have).
-    bool Covers(const TCall &c) const { return c.room == room && from <= c.start && c.start <= end; }
-    bool SurelyCovers(const TCall &c) const { return c.room == room && from <= c.start && c.start <= sureEnd; }
+    // Whether its stated time holds second `s`.
+    bool States(qint64 s) const { return from <= s && s <= end; }
     // Whether it may have been in force while bill `b` closed: its closing began before b's returned, and it
     // was not undone, or its undo returned after b's closing began.
     bool MayHoldWhile(const TBill &b) const { return Begin() < b.Ack() && (!undo || undo->ack > b.Begin()); }
-    // Whether it surely was: its closing returned before b's began, and it was not undone, or its undo began
-    // after b's closing returned.
-    bool SurelyHeldWhile(const TBill &b) const
+    // Whether its stated time reaches over [r0, r1] (milliseconds) where its guest was not in the room: before
+    // the operation that brought him in returned (a check-in or arrival typed earlier, or stated as the window
+    // showed it when it opened), or after the operation that took him out began, up to its end (an end stated
+    // later, closed at the moment written, up to a second after the present).
+    bool Reaches(qint64 r0, qint64 r1) const
     {
-        return Ack() >= 0 && b.Begin() >= 0 && Ack() < b.Begin() && (!undo || undo->begin > b.Ack());
+        if (arrival && from * 1000 < arrival->ack && from * 1000 <= r1 && r0 < arrival->ack)
+            return true;
+        return closing && closing->begin < end * 1000 + 999 && closing->begin < r1 && r0 <= end * 1000 + 999;
     }
+};
+
+// What the desks' operations say of who had a room: a stay had it from the moment the operation that brought
+// it in (check-in, room change, undo of its check-out) was done to the moment the one that took it out (room
+// change, check-out) was done. Each is known only to lie between its begin and its return.
+struct TSegment {
+    int djlsh = 0;
+    QString room;
+    const TTold *arrival = nullptr; // what brought it in
+    const TTold *leaving = nullptr; // what took it out (nullptr: it is there still)
+    const TTold *episode = nullptr; // what brought it in before its check-outs were undone
+
+    bool MayMeet(qint64 r0, qint64 r1) const { return arrival->begin <= r1 && (!leaving || r0 <= leaving->ack); }
+    bool SurelyHolds(qint64 r0, qint64 r1) const { return arrival->ack <= r0 && (!leaving || r1 < leaving->begin); }
+};
+
+// An undone check-out: the stay had the room from that check-out to the undo too, but where another guest had it
+// meanwhile (those of earlier undos included).
+struct TClaim {
+    int djlsh = 0;
+    QString room;
+    const TTold *checkOut = nullptr;
+    const TTold *undo = nullptr;
+    const TTold *episode = nullptr; // what brought the stay in before that check-out
+};
+
+// Who had a room over a time: the stays that may have had it at some moment of it, and the one that surely had
+// it all along when no other may have (0: none).
+struct THolders {
+    std::set<int> possible;
+    int sure = 0;
+    const TTold *episode = nullptr; // the sure one's: what brought it in before any undo
 };
 
 class TChecker {
@@ -279,13 +330,16 @@ public:
         MatchChanges();
         CheckChains();
         CheckBills();
+        BuildOccupancy();
         BuildBills();
-        CheckPostings();
+        CheckRows();
         CheckPhoneFigures();
-        CheckTimes();
+        CheckPaid();
         CheckBilled();
+        CheckTimes();
         CheckKept();
         CheckStored();
+        CountFeatured();
     }
 
 private:
@@ -427,7 +481,7 @@ private:
             time.from = Secs(r.value(QStringLiteral("fromtime")).toString());
             time.to = Secs(r.value(QStringLiteral("totime")).toString());
             time.written = Secs(r.value(QStringLiteral("xierutime")).toString());
-            d.times[time.huanFangId] = time;
+            d.times[time.huanFangId].push_back(time);
         }
         return d;
     }
@@ -512,6 +566,8 @@ private:
                 c.begin = told->second.begin;
                 c.ack = told->second.ack;
                 c.late = told->second.entry.contains(QStringLiteral("late"));
+                c.ahead = told->second.entry.value(QStringLiteral("ahead")).toInt();
+                c.behind = told->second.entry.value(QStringLiteral("behind")).toInt();
             }
         }
         for (const auto &[key, call] : m_calls)
@@ -941,19 +997,10 @@ private:
                 m_undone.push_back(b);
             }
         }
-        // The last check-out told before a moment (ms), of those not undone.
-        const auto lastCheckOut = [this](int djlsh, qint64 before) -> const TTold * {
-            const std::vector<const TTold *> &outs = m_checkOuts[djlsh];
-            const size_t undone = m_undos[djlsh].size();
-            for (size_t k = outs.size(); k-- > undone;)
-                if (outs[k]->begin < before)
-                    return outs[k];
-            return nullptr;
-        };
         for (const TStay &s : m_stays) {
             const std::vector<TChange> &changes = m_stayChanges[s.djlsh];
             if (!s.inHouse)
-                m_bills.push_back(CheckOutBill(s, changes, TBillState::InForce, lastCheckOut(s.djlsh, kNever)));
+                m_bills.push_back(CheckOutBill(s, changes, TBillState::InForce, LastCheckOut(s.djlsh, kNever)));
             for (size_t i = 0; i < changes.size(); ++i)
                 m_bills.push_back(ChangeBill(changes[i], i > 0 ? &changes[i - 1] : nullptr, TBillState::InForce));
         }
@@ -961,10 +1008,15 @@ private:
             if (m_stayOf.count(djlsh) || m_raced.count(djlsh))
                 continue; // not deleted after all, or not what was read: reported
             m_bills.push_back(
-                CheckOutBill(d->record, d->changes, TBillState::Deleted, lastCheckOut(djlsh, d->told.begin)));
+                CheckOutBill(d->record, d->changes, TBillState::Deleted, LastCheckOut(djlsh, d->told.begin)));
             for (size_t i = 0; i < d->changes.size(); ++i)
                 m_bills.push_back(ChangeBill(d->changes[i], i > 0 ? &d->changes[i - 1] : nullptr, TBillState::Deleted));
         }
+        // What brought each bill's guest into its room: the arrival of the time its closing ended.
+        for (auto *bills : {&m_bills, &m_undone})
+            for (TBill &b : *bills)
+                if (const auto seg = m_segmentLeftBy.find(b.closing); b.closing && seg != m_segmentLeftBy.end())
+                    b.arrival = seg->second->episode;
         for (TBill &b : m_bills) {
             m_billOf[{b.djlsh, b.huanFangId}] = &b;
             m_roomBills[b.room].push_back(&b);
@@ -973,16 +1025,52 @@ private:
         for (const TBill &u : m_undone)
             m_roomBills[u.room].push_back(&u);
         m_f.undoneBills = static_cast<int>(m_undone.size());
-        // The check-outs undone after another guest had their room and left: another stay's bill of the room closed
-        // after the check-out and before the undo.
+    }
+
+    // What the run did that the checks are to see at least once, from the logs: a check-out undone after another
+    // guest had the room and left (another stay's bill of the room closed after the check-out and before the
+    // undo); two guests of a room undone in turn (one's check-out undone after the other's bill of the room closed,
+    // then the other's undone after the first one's next check-out); a check-out undone after the record of a
+    // guest who had the room since was deleted.
+    void CountFeatured()
+    {
         for (const TBill &u : m_undone) {
-            const auto left = [&u](const TBill *y) {
+            const std::vector<const TBill *> &room = m_roomBills[u.room];
+            const auto closedSince = [&u](const TBill *y) {
                 return y->djlsh != u.djlsh && y->Begin() > u.Ack() && y->Ack() >= 0 && y->Ack() < u.undo->begin;
             };
-            const std::vector<const TBill *> &room = m_roomBills[u.room];
-            if (std::any_of(room.begin(), room.end(), left))
+            if (std::any_of(room.begin(), room.end(), closedSince))
                 ++m_f.featured[QStringLiteral("check-out undone after another guest")];
+            // u undone after the other's (y's) check-out, which was undone after u's stay checked out again.
+            const auto inTurn = [&](const TBill *y) {
+                if (y->state != TBillState::Undone || !closedSince(y) || y->undo->begin < u.undo->ack)
+                    return false;
+                const std::vector<const TTold *> &outs = m_checkOuts[u.djlsh];
+                return std::any_of(outs.begin(), outs.end(), [&](const TTold *out) {
+                    return out->begin > u.undo->ack && out->ack < y->undo->begin;
+                });
+            };
+            if (std::any_of(room.begin(), room.end(), inTurn))
+                ++m_f.featured[QStringLiteral("two guests of a room undone in turn")];
+            const auto deletedSince = [&](const TDeletion &d) {
+                const TTold *out = LastCheckOut(d.told.djlsh, d.told.begin);
+                return d.told.djlsh != u.djlsh && d.record.room == u.room && out && out->begin > u.Ack() &&
+                       d.told.ack < u.undo->begin;
+            };
+            if (std::any_of(m_deletions.begin(), m_deletions.end(), deletedSince))
+                ++m_f.featured[QStringLiteral("check-out undone after a later guest's record was deleted")];
         }
+    }
+
+    // The last check-out of a stay told before a moment (ms), of those not undone.
+    const TTold *LastCheckOut(int djlsh, qint64 before)
+    {
+        const std::vector<const TTold *> &outs = m_checkOuts[djlsh];
+        const size_t undone = m_undos[djlsh].size();
+        for (size_t k = outs.size(); k-- > undone;)
+            if (outs[k]->begin < before)
+                return outs[k];
+        return nullptr;
     }
 
     // The room changes of a stay, stored or of its deleted record, in the order written.
@@ -994,7 +1082,9 @@ private:
         return m_stayChanges[djlsh];
     }
 
-    void CheckPostings()
+    // The rows of the bills' calls: each on a bill there is (in force, or a deleted record's), copying its call,
+    // of its bill's room, stored before the bill's closing returned, with the moment it closed.
+    void CheckRows()
     {
         std::map<std::pair<QString, int>, std::vector<TPosting *>> byCall;
         for (TPosting &p : m_postings)
@@ -1020,7 +1110,7 @@ private:
                                       .arg(p.djlsh)
                                       .arg(p.huanFangId);
             if (call == m_calls.end()) {
-                Violation(kInTime, "a row of a call that does not exist", which);
+                Violation(kRows, "a row of a call that does not exist", which);
                 continue;
             }
             p.call = &call->second;
@@ -1034,45 +1124,30 @@ private:
                     Violation(kKept, "a check-out's row on a stay in house (its undo left it)",
                               QStringLiteral("%1: the stay is in house").arg(which));
                 else
-                    Violation(kInTime, "a row of no bill", QStringLiteral("%1: no such bill").arg(which));
+                    Violation(kRows, "a row of no bill", QStringLiteral("%1: no such bill").arg(which));
                 continue;
             }
             const TBill &b = *bill->second;
             p.bill = &b;
             const TCall &c = *p.call;
-            const QString example = QStringLiteral("%1, call %2 of %3 at %4 (%5): %6")
-                                        .arg(which, c.number, c.room, TimeText(c.start), Money(c.money), b.label);
+            const QString example = QStringLiteral("%1, %2: %3").arg(which, CallText(c), b.label);
             if (p.written != b.closed) {
                 if (b.huanFangId == 0)
                     Violation(kKept, "a row of an earlier (undone) check-out on the stay's check-out",
                               QStringLiteral("%1; the row was written %2").arg(example, TimeText(p.written)));
                 else
-                    Violation(kInTime, "a row that does not keep its bill's moment",
+                    Violation(kRows, "a row that does not keep its bill's moment",
                               QStringLiteral("%1; the row was written %2").arg(example, TimeText(p.written)));
             }
             if (p.room != c.room || p.start != c.start || std::fabs(p.money - c.money) > 0.00005)
-                Violation(kInTime, "a row that does not copy its call",
+                Violation(kRows, "a row that does not copy its call",
                           QStringLiteral("%1; the row says %2 at %3 (%4)")
                               .arg(example, p.room, TimeText(p.start), Money(p.money)));
             if (c.room != b.room)
-                Violation(kInTime, "a call of another room on a bill", example);
-            else if (c.start < b.from)
-                Violation(kInTime, "a call before its bill's time", example);
-            else if (c.start > b.stated)
-                Violation(kInTime, "a call after its bill's stated end", example);
-            else if (c.start > b.closed)
-                Violation(kInTime, "a call started after its bill closed", example);
+                Violation(kRows, "a call of another room on a bill", example);
             if (c.begin >= 0 && b.Ack() >= 0 && c.begin > b.Ack())
-                Violation(kInTime, "a call stored after its bill's closing returned",
+                Violation(kRows, "a call stored after its bill's closing returned",
                           QStringLiteral("%1; stored %2 ms after").arg(example).arg(c.begin - b.Ack()));
-            if (const TBill *other = OtherGuestsTime(c, b, true))
-                Violation(kInTime, "a call of another guest's closed time on a bill",
-                          QStringLiteral("%1; but %2 held that time from %3 ms on%4")
-                              .arg(example, other->label)
-                              .arg(other->Ack())
-                              .arg(other->undo
-                                       ? QStringLiteral(" until its undo began at %1 ms").arg(other->undo->begin)
-                                       : QString()));
             bill->second->postings.push_back(&p);
         }
         for (const auto &[key, call] : m_calls)
@@ -1080,41 +1155,299 @@ private:
                 ++m_f.storedCalls;
                 if (call.late)
                     ++m_f.featured[QStringLiteral("call reported late")];
+                if (call.ahead > 0)
+                    ++m_f.featured[QStringLiteral("call stamped ahead")];
+                if (call.behind > 0)
+                    ++m_f.featured[QStringLiteral("call stamped behind")];
                 if (!m_postingOf.count(&call))
                     ++m_f.freeCalls;
             }
     }
 
-    // Another stay's bill whose time held call `c` while bill `b` closed: surely (its time surely held the call,
-    // it closed before b's closing began and was not undone before b's returned), or, with !surely, possibly.
-    const TBill *OtherGuestsTime(const TCall &c, const TBill &b, bool surely) const
+    static QString CallText(const TCall &c)
     {
-        const auto room = m_roomBills.find(c.room);
-        if (room == m_roomBills.end())
+        QString offset;
+        if (c.ahead > 0)
+            offset = QStringLiteral(", stamped %1 s ahead").arg(c.ahead);
+        else if (c.behind > 0)
+            offset = QStringLiteral(", stamped %1 s behind").arg(c.behind);
+        else if (c.late)
+            offset = QStringLiteral(", reported late");
+        return QStringLiteral("call %1 of %2 stamped %3 (%4%5; stored %6–%7 ms)")
+            .arg(c.number, c.room, TimeText(c.start), Money(c.money), offset)
+            .arg(c.begin)
+            .arg(c.ack);
+    }
+
+    // --- who had each room ---
+
+    // The stays' times in the rooms from the desks' operations, each stay's in the order they returned: its
+    // check-in, room changes, check-outs and undos.
+    void BuildOccupancy()
+    {
+        std::map<int, std::vector<const TTold *>> events;
+        for (const auto &[djlsh, in] : m_checkIns)
+            events[djlsh].push_back(in);
+        for (const TTold *c : m_changes)
+            events[c->djlsh].push_back(c);
+        for (const auto *lists : {&m_checkOuts, &m_undos})
+            for (const auto &[djlsh, list] : *lists)
+                for (const TTold *t : list)
+                    events[djlsh].push_back(t);
+        for (auto &[djlsh, list] : events) {
+            std::stable_sort(list.begin(), list.end(), [](const TTold *a, const TTold *b) { return a->ack < b->ack; });
+            QString room, outRoom;
+            const TTold *arrival = nullptr, *episode = nullptr, *out = nullptr, *outEpisode = nullptr;
+            for (const TTold *t : list) {
+                if (t->op == QLatin1String("checkin")) {
+                    room = t->room;
+                    arrival = episode = t;
+                } else if (t->op == QLatin1String("roomchange")) {
+                    if (arrival)
+                        m_segments.push_back({djlsh, room, arrival, t, episode});
+                    room = t->to;
+                    arrival = episode = t;
+                } else if (t->op == QLatin1String("checkout")) {
+                    if (arrival)
+                        m_segments.push_back({djlsh, room, arrival, t, episode});
+                    out = t;
+                    outRoom = t->room;
+                    outEpisode = episode;
+                    arrival = nullptr;
+                } else if (t->op == QLatin1String("undo")) {
+                    if (out) {
+                        m_claims.push_back({djlsh, outRoom, out, t, outEpisode});
+                        episode = outEpisode;
+                    } else {
+                        episode = t;
+                    }
+                    room = t->room;
+                    arrival = t;
+                    out = nullptr;
+                }
+            }
+            if (arrival)
+                m_segments.push_back({djlsh, room, arrival, nullptr, episode});
+        }
+        for (const TSegment &seg : m_segments) {
+            m_roomSegments[seg.room].push_back(&seg);
+            if (seg.leaving)
+                m_segmentLeftBy[seg.leaving] = &seg;
+        }
+        for (const TClaim &c : m_claims)
+            m_roomClaims[c.room].push_back(&c);
+        for (auto &[room, claims] : m_roomClaims)
+            std::sort(claims.begin(), claims.end(),
+                      [](const TClaim *a, const TClaim *b) { return a->undo->begin < b->undo->begin; });
+    }
+
+    // Who had `room` over [r0, r1] (milliseconds): the stays whose time there may meet it, and the one whose time
+    // surely holds it all when no other's may meet it. An undone check-out's stay had the room from that check-out
+    // to the undo where no other stay had it: none whose time there may meet it (surely), none whose time surely
+    // holds it all (may); the undos taken in the order they were done, each after those before it.
+    THolders Holders(const QString &room, qint64 r0, qint64 r1) const
+    {
+        THolders h;
+        std::set<int> sure;
+        std::map<int, const TTold *> episodes;
+        if (const auto segments = m_roomSegments.find(room); segments != m_roomSegments.end())
+            for (const TSegment *seg : segments->second) {
+                if (seg->MayMeet(r0, r1))
+                    h.possible.insert(seg->djlsh);
+                if (seg->SurelyHolds(r0, r1)) {
+                    sure.insert(seg->djlsh);
+                    episodes[seg->djlsh] = seg->episode;
+                }
+            }
+        if (const auto claims = m_roomClaims.find(room); claims != m_roomClaims.end())
+            for (const TClaim *c : claims->second) {
+                const auto other = [c](int djlsh) { return djlsh != c->djlsh; };
+                const bool otherMay = std::any_of(h.possible.begin(), h.possible.end(), other);
+                const bool otherSure = std::any_of(sure.begin(), sure.end(), other);
+                if (c->checkOut->begin <= r1 && r0 <= c->undo->ack && !otherSure)
+                    h.possible.insert(c->djlsh);
+                if (c->checkOut->ack <= r0 && r1 < c->undo->begin && !otherMay) {
+                    sure.insert(c->djlsh);
+                    episodes[c->djlsh] = c->episode;
+                }
+            }
+        if (h.possible.size() == 1 && sure.count(*h.possible.begin())) {
+            h.sure = *h.possible.begin();
+            h.episode = episodes[h.sure];
+        }
+        return h;
+    }
+
+    // Whether stay `djlsh` may have stated second `s` as its time in `room` while bill `when` closed: a bill of it
+    // there that may have been in force then states it, or it may have been in the room then, in a time stated
+    // from `s` or before (its bills' of that time, or as it is in house). A closing not known: it may have.
+    bool StatedWhile(int djlsh, const QString &room, qint64 s, const TBill &when) const
+    {
+        if (!when.closing)
+            return true;
+        const auto bills = m_roomBills.find(room);
+        if (bills != m_roomBills.end())
+            for (const TBill *y : bills->second)
+                if (y->djlsh == djlsh && y->MayHoldWhile(when) && y->from <= s && s <= y->stated)
+                    return true;
+        const auto segments = m_roomSegments.find(room);
+        if (segments == m_roomSegments.end())
+            return false;
+        for (const TSegment *seg : segments->second) {
+            if (seg->djlsh != djlsh || seg->arrival->begin >= when.Ack() ||
+                (seg->leaving && seg->leaving->ack <= when.Begin()))
+                continue;
+            std::optional<qint64> start;
+            if (bills != m_roomBills.end())
+                for (const TBill *y : bills->second)
+                    if (y->djlsh == djlsh && y->arrival == seg->episode)
+                        start = std::min(start.value_or(y->from), y->from);
+            if (const auto stays = m_stayOf.find(djlsh); stays != m_stayOf.end() && !seg->leaving)
+                for (const TStay *stay : stays->second)
+                    if (stay->inHouse && stay->room == room) {
+                        const auto changes = m_stayChanges.find(djlsh);
+                        const TChange *last = changes == m_stayChanges.end() || changes->second.empty()
+                                                  ? nullptr
+                                                  : &changes->second.back();
+                        const qint64 from = StartOf(room, stay->from, last);
+                        start = std::min(start.value_or(from), from);
+                    }
+            if (!start || *start <= s)
+                return true;
+        }
+        return false;
+    }
+
+    // Why another stay's bill `y` (not `b`'s stay's) that may have been in force as `b` closed may have held
+    // [r0, r1] against `b`'s guest where the books cannot tell that time his: `y` reached over it (Reaches), or it
+    // states it and another bill of its stay there (one undone since) reached over it; or `y` stated it while `b`'s
+    // guest had not stated it as his as `y` closed (he stated his leaving earlier or his arrival later than done,
+    // and his bill was undone since). None: nullptr.
+    const char *HeldAgainst(const TBill &y, const TBill &b, qint64 r0, qint64 r1) const
+    {
+        if (y.djlsh == b.djlsh || !y.MayHoldWhile(b))
             return nullptr;
-        for (const TBill *y : room->second)
-            if (y->djlsh != b.djlsh &&
-                (surely ? y->SurelyCovers(c) && y->SurelyHeldWhile(b) : y->Covers(c) && y->MayHoldWhile(b)))
-                return y;
+        const qint64 s = r0 / 1000;
+        if (y.Reaches(r0, r1) || (y.States(s) && Reached(y.djlsh, y.room, r0, r1)))
+            return "another guest's bill in force reached over it";
+        if (y.States(s) && !StatedWhile(b.djlsh, b.room, s, y))
+            return "another guest's bill in force stated it when its guest had stated otherwise";
         return nullptr;
     }
 
-    // The time rows against the bills: each bill in force or deleted keeps one, the time its guest had the room
-    // (from its start there to its end, closed at its moment); no other bill keeps one.
+    // The first reason of the room's bills that held [r0, r1] against bill `b`'s guest (HeldAgainst), or none.
+    const char *HeldAgainstBy(const TBill &b, qint64 r0, qint64 r1) const
+    {
+        const auto bills = m_roomBills.find(b.room);
+        if (bills != m_roomBills.end())
+            for (const TBill *y : bills->second)
+                if (const char *why = HeldAgainst(*y, b, r0, r1))
+                    return why;
+        return nullptr;
+    }
+
+    // A check's slack taken: counted by its reason, with the first examples.
+    void Excuse(const QString &check, const char *why, const QString &example)
+    {
+        const QString reason = check + QStringLiteral(": ") + QString::fromUtf8(why);
+        if (++m_f.excused[reason] <= 2)
+            m_f.excusedExamples[reason] << example;
+    }
+
+    // The bill in force (or deleted) of the sure holder `h` of `room` that closed the time he was in it then (what
+    // brought him in before any undo is its arrival); nullptr while he is there still.
+    const TBill *DueBill(const THolders &h, const QString &room) const
+    {
+        const TBill *due = nullptr;
+        if (const auto bills = m_roomBills.find(room); bills != m_roomBills.end() && h.sure != 0)
+            for (const TBill *b : bills->second)
+                if (b->djlsh == h.sure && b->state != TBillState::Undone && b->arrival == h.episode &&
+                    (!due || b->Begin() > due->Begin()))
+                    due = b;
+        return due;
+    }
+
+    // Whether call `c`, stamped ahead, is stamped after the end of bill `due` that its guest typed earlier than the
+    // window showed: the stamp tells the program it was made after he stated he left.
+    static bool StampedPastTypedLeaving(const TCall &c, const TBill *due)
+    {
+        return c.ahead > 0 && due && due->closing && due->closing->shown > 0 && due->stated < due->closing->shown &&
+               c.start > due->end;
+    }
+
+    // Whether a bill of stay `djlsh` in `room` (in force, deleted or undone) reached over [r0, r1] (TBill::Reaches).
+    bool Reached(int djlsh, const QString &room, qint64 r0, qint64 r1) const
+    {
+        const auto bills = m_roomBills.find(room);
+        return bills != m_roomBills.end() &&
+               std::any_of(bills->second.begin(), bills->second.end(),
+                           [&](const TBill *y) { return y->djlsh == djlsh && y->Reaches(r0, r1); });
+    }
+
+    // No guest pays a call made while another guest had the room. A row's call, made while another stay surely had
+    // the room (and its own stay surely not), is excused only where that is not known from the stated times:
+    // where a bill of its stay in the room (this one, or one closed before and undone since) reached over a time
+    // its guest was not there (Reaches), or where the guest who had the room stated no time of his there then.
+    void CheckPaid()
+    {
+        for (const TPosting &p : m_postings) {
+            if (!p.call || !p.bill || p.call->ack < 0)
+                continue;
+            const TCall &c = *p.call;
+            const TBill &b = *p.bill;
+            const auto [r0, r1] = c.When();
+            const THolders h = Holders(c.room, r0, r1);
+            if (h.possible.count(b.djlsh)) {
+                ++(h.sure == b.djlsh ? m_f.paidByHolder : m_f.paidUnsure);
+                continue;
+            }
+            if (h.possible.empty()) {
+                ++m_f.paidInEmptyRoom;
+                continue;
+            }
+            if (h.sure == 0) {
+                ++m_f.paidUnsure;
+                continue;
+            }
+            const char *why = Reached(b.djlsh, c.room, r0, r1) ? "its guest's stated time reached over it"
+                              : !StatedWhile(h.sure, c.room, c.Made(), b)
+                                  ? "the guest who had the room had stated otherwise as it closed"
+                              : StampedPastTypedLeaving(c, DueBill(h, c.room))
+                                  ? "stamped ahead past the leaving the guest who had the room typed"
+                                  : nullptr;
+            if (why) {
+                ++m_f.paidExcused;
+                Excuse(QStringLiteral("a row's call made while another guest had the room"), why,
+                       QStringLiteral("%1 is on %2, stay %3 had the room").arg(CallText(c), b.label).arg(h.sure));
+                continue;
+            }
+            Violation(
+                kPaid,
+                c.ahead > 0 ? "a call stamped ahead on the bill of a guest who did not make it"
+                            : "a call on the bill of a guest who did not make it",
+                QStringLiteral("%1 is on %2, but stay %3 had the room then").arg(CallText(c), b.label).arg(h.sure));
+        }
+    }
+
+    // The rows of the bills' times: each a piece of a bill there is (in force, or a deleted record's), of its
+    // room, with the moment it closed, within its stated time; a bill's pieces apart; no piece of one stay meets
+    // a piece of another's in the same room; and a bill's pieces hold every second of its stated time that its
+    // guest surely had the room (a time nobody else had since he came, or that an undo of his check-out gave
+    // back), but where another bill that may have been in force as it closed reached over it (TBill::Reaches).
     void CheckTimes()
     {
         std::map<std::pair<int, int>, std::vector<const TTimeRow *>> byBill;
         for (const TTimeRow &t : m_times)
             byBill[{t.djlsh, t.huanFangId}].push_back(&t);
         m_f.timeRows = static_cast<int>(m_times.size());
-        for (const auto &[key, rows] : byBill) {
+        std::map<QString, std::vector<const TTimeRow *>> byRoom; // the pieces of the bills there are
+        for (auto &[key, rows] : byBill) {
             const auto [djlsh, huanFangId] = key;
-            const TTimeRow &t = *rows.front();
-            const QString which =
-                QStringLiteral("the time of stay %1's bill %2 (%3)").arg(djlsh).arg(huanFangId).arg(t.Text());
-            if (rows.size() > 1)
-                Violation(kTimes, "a bill with two times",
-                          QStringLiteral("%1 and %2 more").arg(which).arg(rows.size() - 1));
+            std::sort(rows.begin(), rows.end(), [](const TTimeRow *a, const TTimeRow *b) { return a->from < b->from; });
+            const QString which = QStringLiteral("the time of stay %1's bill %2 (%3)")
+                                      .arg(djlsh)
+                                      .arg(huanFangId)
+                                      .arg(rows.front()->Text());
             const auto bill = m_billOf.find(key);
             if (bill == m_billOf.end()) {
                 const auto stays = m_stayOf.find(djlsh);
@@ -1128,16 +1461,105 @@ private:
                 continue;
             }
             const TBill &b = *bill->second;
-            if (b.from > b.end)
-                continue; // its guest had no time there to keep
-            const TTimeRow expected{djlsh, huanFangId, b.room, b.from, b.end, b.closed};
-            if (!(t == expected))
-                Violation(kTimes, "a bill's time not the time its guest had the room",
-                          QStringLiteral("%1 keeps %2, its guest had %3").arg(b.label, t.Text(), expected.Text()));
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const TTimeRow &t = *rows[i];
+                const QString piece = QStringLiteral("%1 keeps %2").arg(b.label, t.Text());
+                if (t.written != b.closed) {
+                    if (b.huanFangId == 0)
+                        Violation(kKept, "a time of an earlier (undone) check-out on the stay's check-out", piece);
+                    else
+                        Violation(kTimes, "a time that does not keep its bill's moment", piece);
+                }
+                if (t.room != b.room)
+                    Violation(kTimes, "a time of another room", piece);
+                else if (t.from > t.to)
+                    Violation(kTimes, "a piece that ends before it begins", piece);
+                else if (t.from < b.from || t.to > b.end)
+                    Violation(
+                        kTimes, "a piece outside its guest's stated time",
+                        QStringLiteral("%1; its guest stated %2 – %3").arg(piece, TimeText(b.from), TimeText(b.end)));
+                if (i > 0 && t.from <= rows[i - 1]->to)
+                    Violation(kTimes, "a bill's pieces that meet",
+                              QStringLiteral("%1 and %2").arg(piece, rows[i - 1]->Text()));
+                byRoom[t.room].push_back(&t);
+            }
         }
-        for (const TBill &b : m_bills)
-            if (b.from <= b.end && !byBill.count({b.djlsh, b.huanFangId}))
-                Violation(kTimes, "a closed bill without its time", QStringLiteral("%1 keeps no time").arg(b.label));
+        for (auto &[room, rows] : byRoom) {
+            std::sort(rows.begin(), rows.end(), [](const TTimeRow *a, const TTimeRow *b) { return a->from < b->from; });
+            for (size_t i = 0; i < rows.size(); ++i)
+                for (size_t j = i + 1; j < rows.size() && rows[j]->from <= rows[i]->to; ++j)
+                    if (rows[j]->djlsh != rows[i]->djlsh)
+                        Violation(kTimes, "a piece of one stay's time that meets another stay's",
+                                  QStringLiteral("stay %1's bill %2 keeps %3, stay %4's bill %5 keeps %6")
+                                      .arg(rows[i]->djlsh)
+                                      .arg(rows[i]->huanFangId)
+                                      .arg(rows[i]->Text())
+                                      .arg(rows[j]->djlsh)
+                                      .arg(rows[j]->huanFangId)
+                                      .arg(rows[j]->Text()));
+        }
+        for (const TBill &b : m_bills) {
+            if (b.closing == nullptr || m_raced.count(b.djlsh))
+                continue;
+            const auto rows = byBill.find({b.djlsh, b.huanFangId});
+            const auto held = [&](qint64 s) {
+                if (rows == byBill.end())
+                    return false;
+                return std::any_of(rows->second.begin(), rows->second.end(),
+                                   [s](const TTimeRow *t) { return t->from <= s && s <= t->to; });
+            };
+            // The seconds of its stated time that its guest's times in the room may meet.
+            std::set<qint64> seconds;
+            const auto add = [&](qint64 fromMs, qint64 toMs) {
+                for (qint64 s = std::max(b.from, fromMs / 1000); s <= std::min(b.end, toMs / 1000); ++s)
+                    seconds.insert(s);
+            };
+            if (const auto segments = m_roomSegments.find(b.room); segments != m_roomSegments.end())
+                for (const TSegment *seg : segments->second)
+                    if (seg->djlsh == b.djlsh && seg->episode == b.arrival)
+                        add(seg->arrival->ack, seg->leaving ? seg->leaving->begin : kNever / 2);
+            if (const auto claims = m_roomClaims.find(b.room); claims != m_roomClaims.end())
+                for (const TClaim *c : claims->second)
+                    if (c->djlsh == b.djlsh && c->episode == b.arrival)
+                        add(c->checkOut->ack, c->undo->begin);
+            int missing = 0;
+            qint64 first = 0;
+            for (qint64 s : seconds) {
+                const THolders h = Holders(b.room, s * 1000, s * 1000 + 999);
+                if (h.sure != b.djlsh || h.episode != b.arrival)
+                    continue;
+                ++m_f.secondsDue;
+                if (held(s)) {
+                    ++m_f.secondsHeld;
+                    continue;
+                }
+                if (const char *why = HeldAgainstBy(b, s * 1000, s * 1000 + 999)) {
+                    ++m_f.secondsExcused;
+                    Excuse(QStringLiteral("a second its guest had, not in his bill's time"), why,
+                           QStringLiteral("%1 of %2").arg(TimeText(s), b.label));
+                    continue;
+                }
+                if (missing++ == 0)
+                    first = s;
+            }
+            if (missing > 0)
+                Violation(kTimes, "a bill's time without seconds its guest had the room",
+                          QStringLiteral("%1 keeps %2 but not %3 s its guest surely had the room in its stated time, "
+                                         "from %4 on")
+                              .arg(b.label, PiecesText(rows == byBill.end() ? nullptr : &rows->second))
+                              .arg(missing)
+                              .arg(TimeText(first)));
+        }
+    }
+
+    static QString PiecesText(const std::vector<const TTimeRow *> *rows)
+    {
+        if (!rows || rows->empty())
+            return QStringLiteral("no time");
+        QStringList pieces;
+        for (const TTimeRow *t : *rows)
+            pieces << QStringLiteral("%1 – %2").arg(TimeText(t->from), TimeText(t->to));
+        return pieces.join(QStringLiteral(", "));
     }
 
     void CheckPhoneFigures()
@@ -1169,53 +1591,78 @@ private:
         }
     }
 
-    // Every call of a bill's time stored before its closing began is on it, unless another bill that may have
-    // closed first holds it, or another guest's closed time that may have been in force while it closed held it.
+    // A call a guest made while he had the room, in his stated time, stored before his bill closed, is on that
+    // bill. For each call stored: the stay that surely had its room when it was made (Holders: none where the
+    // operations that brought stays in or out may have been done meanwhile), its bill of that room in force (or
+    // deleted) whose stated time holds that second, and whose closing began after the call's store returned. The
+    // call is on it, but where another bill that may have been in force as it closed reached over that time
+    // (TBill::Reaches: a guest who stated a time before he came or after he left).
     void CheckBilled()
     {
-        for (const TBill &b : m_bills) {
-            if (b.Begin() < 0)
-                continue; // no closing told: the stored check reports it
-            for (const TCall *c : m_roomCalls[b.room]) {
-                if (c->start > b.end)
-                    break;
-                if (c->ack < 0 || c->ack >= b.Begin() || !b.Covers(*c))
-                    continue;
-                ++m_f.dueCalls;
-                const auto posting = m_postingOf.find(c);
-                const TBill *holder = posting == m_postingOf.end() ? nullptr : posting->second->bill;
-                if (holder == &b) {
-                    ++m_f.dueOnBill;
-                    continue;
-                }
-                if (!holder && posting != m_postingOf.end()) {
-                    ++m_f.dueElsewhere; // on a bill not known (one of a deletion reported)
-                    continue;
-                }
-                // On another bill that may have closed first.
-                if (holder && (holder->Begin() < 0 || holder->Begin() < b.Ack())) {
-                    ++m_f.dueElsewhere;
-                    if (holder->Ack() < 0 || holder->Ack() >= b.Begin())
-                        ++m_f.dueOverlapping;
-                    continue;
-                }
-                if (OtherGuestsTime(*c, b, false)) {
-                    ++m_f.dueCovered;
-                    if (!OtherGuestsTime(*c, b, true))
-                        ++m_f.dueOverlapping;
-                    continue;
-                }
-                const QString example =
-                    QStringLiteral("call %1 of %2 at %3 (%4, stored %5 ms before the closing "
-                                   "began) is %6; %7")
-                        .arg(c->number, c->room, TimeText(c->start), Money(c->money))
-                        .arg(b.Begin() - c->ack)
-                        .arg(holder ? QStringLiteral("on ") + holder->label : QStringLiteral("on no bill"), b.label);
-                Violation(kBilled,
-                          holder ? "a call on a bill that closed after the one whose time held it"
-                                 : "a call stored before a bill closed, in its time, on no bill",
-                          example);
+        for (const auto &[key, c] : m_calls) {
+            if (c.ack < 0)
+                continue;
+            const auto [r0, r1] = c.When();
+            const THolders h = Holders(c.room, r0, r1);
+            if (h.possible.empty()) {
+                ++m_f.callsInEmptyRoom;
+                continue;
             }
+            if (h.sure == 0) {
+                ++m_f.callsUnsure;
+                continue;
+            }
+            ++m_f.callsByGuest;
+            const auto bills = m_roomBills.find(c.room);
+            if (bills == m_roomBills.end())
+                continue;
+            const TBill *due = DueBill(h, c.room);
+            if (due && !due->States(c.Made()))
+                continue; // he stated his times otherwise
+            if (!due || due->Begin() < 0)
+                continue; // in house still, or not in his stated time
+            if (c.ack >= due->Begin()) {
+                if (c.begin <= due->Ack())
+                    ++m_f.dueWhileClosing;
+                continue;
+            }
+            if (StampedPastTypedLeaving(c, due)) {
+                Excuse(QStringLiteral("a call due on its guest's bill"), "stamped ahead past the leaving he typed",
+                       QStringLiteral("%1; %2, the window showed %3")
+                           .arg(CallText(c), due->label, TimeText(due->closing->shown)));
+                continue;
+            }
+            ++m_f.dueCalls;
+            const auto posting = m_postingOf.find(&c);
+            const TBill *holder = posting == m_postingOf.end() ? nullptr : posting->second->bill;
+            if (holder == due) {
+                ++m_f.dueOnBill;
+                continue;
+            }
+            const char *why = !holder && posting != m_postingOf.end() ? "on a bill of a deletion reported"
+                              : holder && holder->djlsh != due->djlsh && Reached(holder->djlsh, c.room, r0, r1)
+                                  ? "on another guest's bill that reached over it"
+                                  : HeldAgainstBy(*due, c.Made() * 1000, r1);
+            if (why) {
+                ++m_f.dueExcused;
+                Excuse(QStringLiteral("a call due on its guest's bill, not on it"), why,
+                       QStringLiteral("%1 is %2; %3")
+                           .arg(CallText(c),
+                                holder ? QStringLiteral("on ") + holder->label : QStringLiteral("on no bill"),
+                                due->label));
+                continue;
+            }
+            Violation(
+                kBilled,
+                holder ? (c.ahead > 0 ? "a call stamped ahead on another bill than its guest's"
+                                      : "a call on another bill than its guest's")
+                       : (c.ahead > 0 ? "a call stamped ahead on no bill" : "a call on no bill"),
+                QStringLiteral("%1, made while stay %2 had the room and stored %3 ms before %4 began to close, "
+                               "is %5")
+                    .arg(CallText(c))
+                    .arg(due->djlsh)
+                    .arg(due->Begin() - c.ack)
+                    .arg(due->label, holder ? QStringLiteral("on ") + holder->label : QStringLiteral("on no bill")));
         }
     }
 
@@ -1251,20 +1698,29 @@ private:
                               .arg(djlsh)
                               .arg(bill)
                               .arg(kept.first));
-            std::map<int, TTimeRow> times;
+            std::map<int, std::vector<TTimeRow>> times;
             for (const TTimeRow &t : m_times)
                 if (t.djlsh == djlsh)
-                    times[t.huanFangId] = t;
-            for (const auto &[bill, read] : d->times) {
-                const auto kept = times.find(bill);
-                if (kept == times.end() || !(kept->second == read))
+                    times[t.huanFangId].push_back(t);
+            const auto text = [](const std::vector<TTimeRow> &rows) {
+                QStringList pieces;
+                for (const TTimeRow &t : rows)
+                    pieces << t.Text();
+                return pieces.isEmpty() ? QStringLiteral("none") : pieces.join(QStringLiteral("; "));
+            };
+            const auto byStart = [](const TTimeRow &a, const TTimeRow &b) { return a.from < b.from; };
+            for (auto [bill, read] : d->times) {
+                std::vector<TTimeRow> kept = times.count(bill) ? times[bill] : std::vector<TTimeRow>();
+                std::sort(read.begin(), read.end(), byStart);
+                std::sort(kept.begin(), kept.end(), byStart);
+                if (kept != read)
                     Violation(
                         kKept, "a deleted record's time not kept",
                         QStringLiteral("stay %1 (deleted by desk %2), bill %3: %4 read before the deletion, %5 now")
                             .arg(djlsh)
                             .arg(d->told.desk)
                             .arg(bill)
-                            .arg(read.Text(), kept == times.end() ? QStringLiteral("none") : kept->second.Text()));
+                            .arg(text(read), text(kept)));
                 times.erase(bill);
             }
             for (const auto &[bill, kept] : times)
@@ -1272,7 +1728,7 @@ private:
                           QStringLiteral("stay %1 (deleted), bill %2: %3 now, none read before the deletion")
                               .arg(djlsh)
                               .arg(bill)
-                              .arg(kept.Text()));
+                              .arg(text(kept)));
         }
     }
 
@@ -1413,6 +1869,12 @@ private:
     std::vector<TBill> m_undone; // check-outs undone
     std::map<std::pair<int, int>, TBill *> m_billOf;
     std::map<QString, std::vector<const TBill *>> m_roomBills; // every bill of a room: in force, deleted, undone
+    // who had the rooms
+    std::vector<TSegment> m_segments;
+    std::vector<TClaim> m_claims;
+    std::map<QString, std::vector<const TSegment *>> m_roomSegments;
+    std::map<QString, std::vector<const TClaim *>> m_roomClaims; // in the order the undos began
+    std::map<const TTold *, const TSegment *> m_segmentLeftBy;   // the operation that ended a stay's time there
 };
 
 } // namespace
@@ -1428,15 +1890,20 @@ QStringList TSoakFindings::Featured()
             QStringLiteral("room change stated later"),
             QStringLiteral("stay undone twice in turn"),
             QStringLiteral("check-out undone after another guest"),
+            QStringLiteral("two guests of a room undone in turn"),
             QStringLiteral("check-out record deleted"),
-            QStringLiteral("call reported late")};
+            QStringLiteral("check-out undone after a later guest's record was deleted"),
+            QStringLiteral("call reported late"),
+            QStringLiteral("call stamped ahead"),
+            QStringLiteral("call stamped behind")};
 }
 
 int TSoakFindings::Operations() const
 {
     int n = 0;
     for (const auto &[op, counts] : outcomes)
-        if (op != QLatin1String("call") && op != QLatin1String("undotwice")) // its steps count on their own
+        if (op != QLatin1String("call") && op != QLatin1String("undotwice") && op != QLatin1String("undotwointurn") &&
+            op != QLatin1String("deletethenundo")) // their steps count on their own
             for (const auto &[outcome, count] : counts)
                 if (outcome != QLatin1String("idle"))
                     n += count;
@@ -1491,10 +1958,10 @@ QString TSoakFindings::Report(const TSoakRun &run) const
                  .arg(Outcomes(op, QStringLiteral("error")))
                  .arg(Outcomes(op, QStringLiteral("idle")));
     r += QStringLiteral("  check-outs settled again after their bill moved: %1\n").arg(settledAgain);
-    r += QStringLiteral("times typed or stated, records undone and deleted (done):\n");
+    r += QStringLiteral("what was done (times typed or stated, records undone and deleted, calls stamped):\n");
     for (const QString &kind : Featured()) {
         const auto count = featured.find(kind);
-        r += QStringLiteral("  %1 %2\n").arg(kind, -38).arg(count == featured.end() ? 0 : count->second);
+        r += QStringLiteral("  %1 %2\n").arg(kind, -58).arg(count == featured.end() ? 0 : count->second);
     }
     std::vector<std::pair<int, QString>> reasons;
     for (const auto &[reason, count] : refusals)
@@ -1503,27 +1970,48 @@ QString TSoakFindings::Report(const TSoakRun &run) const
     r += QStringLiteral("refusals:\n");
     for (size_t i = 0; i < reasons.size() && i < 16; ++i)
         r += QStringLiteral("  %1  %2\n").arg(reasons[i].first, 6).arg(reasons[i].second);
-    r += QStringLiteral("calls checked: %1 bills in force, %2 of deleted records, %3 check-outs undone; %4 rows of "
-                        "calls, %5 rows of times; %6 calls stored, %7 of them reported late, %8 on no bill; %9 times "
-                        "a call was in a bill's time and stored before it closed: %10 on that bill, %11 on another "
-                        "that may have closed first, %12 off it in another guest's closed time that may have been "
-                        "in force as it closed (%13 of these two only because closings or undos overlapped in "
-                        "time)\n")
+    r += QStringLiteral("bills: %1 in force, %2 of deleted records, %3 check-outs undone; %4 rows of calls, %5 rows "
+                        "of times\n")
              .arg(bills)
              .arg(deletedBills)
              .arg(undoneBills)
              .arg(postings)
-             .arg(timeRows)
+             .arg(timeRows);
+    r += QStringLiteral("calls: %1 stored, %2 on no bill; made while a guest surely had the room %3, while nobody "
+                        "had it %4, while guests came or went %5\n")
              .arg(storedCalls)
-             .arg(featured.count(QStringLiteral("call reported late"))
-                      ? featured.at(QStringLiteral("call reported late"))
-                      : 0)
              .arg(freeCalls)
+             .arg(callsByGuest)
+             .arg(callsInEmptyRoom)
+             .arg(callsUnsure);
+    r += QStringLiteral("  due on their guest's bill (made in its stated time, stored before it closed): %1, on it %2, "
+                        "off it where another guest's stated time reached over it %3; stored while it closed (not "
+                        "due) %4\n")
              .arg(dueCalls)
              .arg(dueOnBill)
-             .arg(dueElsewhere)
-             .arg(dueCovered)
-             .arg(dueOverlapping);
+             .arg(dueExcused)
+             .arg(dueWhileClosing);
+    r += QStringLiteral("  rows whose call was made while their guest surely had the room %1, while nobody had it %2, "
+                        "while guests came or went %3, while another guest had it where a stated time reached over "
+                        "it %4\n")
+             .arg(paidByHolder)
+             .arg(paidInEmptyRoom)
+             .arg(paidUnsure)
+             .arg(paidExcused);
+    r += QStringLiteral("  seconds of the bills' stated times their guests surely had: %1, in their closed time %2, "
+                        "not where another guest's stated time reached over them %3\n")
+             .arg(secondsDue)
+             .arg(secondsHeld)
+             .arg(secondsExcused);
+    if (!excused.empty())
+        r += QStringLiteral("the slack taken (where the stated times cannot tell), by reason:\n");
+    for (const auto &[reason, count] : excused) {
+        r += QStringLiteral("  %1  %2\n").arg(count, 6).arg(reason);
+        const auto examples = excusedExamples.find(reason);
+        if (examples != excusedExamples.end())
+            for (const QString &e : examples->second)
+                r += QStringLiteral("         - %1\n").arg(e);
+    }
     r += QStringLiteral("invariants:\n");
     for (const TInvariant &inv : invariants) {
         r += QStringLiteral("  %1 %2\n")

@@ -1,10 +1,70 @@
 #pragma once
 // What the soak checks on the database once its desks and its call stream have stopped, against the logs of
 // what they were told. The check is written apart from the program's code: nothing of hotel/ decides
-// anything for it; it reads the rows of the bills' calls and times (ZhangDanHuaDan, ZhangDanShiDuan), the books
-// and the logs.
+// anything for it, and it does not ask which calls or time a bill should take by the program's rule; it keeps
+// the facts of the logs and reads the rows of the bills' calls and times (ZhangDanHuaDan, ZhangDanShiDuan) and
+// the books against them.
+//
+// The facts:
+//   - who had each room: a stay had it from the moment the operation that brought it in was done (its check-in,
+//     the room change into it, the undo of its check-out) to the moment the one that took it out was done (the
+//     room change out of it, its check-out). An undone check-out gives its stay the room from that check-out to
+//     the undo too, but not where another stay had it meanwhile; the undos are taken in the order they were done,
+//     so of two guests undone in turn the second gets back only what the first did not. A typed or stated time
+//     moves nobody, and a deleted record's stay had the room all the same;
+//   - when each call was made: its stamp less the offset of an exchange whose clock ran ahead (the call stream
+//     logs it). A call stamped behind is taken as made at its stamp, as a late report is: nobody can tell them
+//     apart;
+//   - when each call was stored: when its store began and returned;
+//   - what each guest stated: a bill's stated time, from its check-in or arrival (as typed, or as the window
+//     showed it when it opened; moved by the edits of the check-in time; an arrival stated later than its room
+//     change was written counts from that moment) to its check-out or departure as stated, or the moment the
+//     bill closed (jzXieRuTime, XieRuTime) when that came first.
+//
+// The slack, where the logs cannot tell, and nowhere else:
+//   - an operation is known only to lie between its begin and its return. A stay surely had a room over a time
+//     when the operation that brought it in returned before it and the one that took it out began after it, and
+//     no other stay's operations leave room for it to have had the room then (for an undo's time: none may have
+//     had it). A call was stored before a bill closed when its store returned before the closing began; one
+//     stored while the bill closed is neither due on it nor barred from it;
+//   - a stamp is whole seconds: a call was made somewhere in its second, and the program knows no more. A call
+//     stamped ahead is known to the program only from its store: it was made between its second and the moment
+//     its store returned (stored at once, that still takes milliseconds, in which a guest may come or go);
+//   - a bill's stated time may reach over a time its guest was not in the room: from its stated start to the
+//     return of the operation that brought him in (a check-in or arrival typed earlier, or as the window showed
+//     it when it opened, before the operation was done), and from the begin of the one that took him out to its
+//     end (an end stated later closes at the moment the bill was written, the present up to the next second).
+//     Nothing in the books tells that time from the guest's own: a call or second of another guest that such a
+//     reach holds may go to the bill that reaches over it, and is excused where the checks say so.
+//
+// The checks:
 //   - the database refuses a call on two bills: the unique index UX_ZhangDanHuaDan_Call on (HdTable, HdId) is
-//     in the catalog;
+//     in the catalog; and no call is on two rows;
+//   - no guest pays a call made while another guest had the room: a row's call made while another stay surely
+//     had the room (its own stay may not have had it) is a fault, but where a bill of the payer's in that room (this
+//     one, or one of his closed before and undone since) reached over that time (the payer stated a time he was
+//     not there; a second so held when another guest's bill closed is not that guest's, and comes back with the
+//     undo) or where the stay that had the room stated no time of its own there then (it stated its arrival later
+//     or its leaving earlier than it was done);
+//   - a call a guest made while he had the room, stored before his bill closed, is on that bill, unless he
+//     stated his times otherwise: every call made while a stay surely had the room, in the stated time of its
+//     bill of that room in force (or deleted), whose store returned before that bill's closing began, is on that
+//     bill, but where another bill of the room that may have been in force as it closed (its closing began
+//     before this one's returned, and it was not undone or its undo returned after this one's closing began)
+//     reached over the time of the call; so a call reported after its guest's bill closed is due on no bill
+//     unless the guest is undone and checked out again, an undone guest has back his own calls and no one
+//     else's, and a call stamped ahead is due on the bill of the guest who made it;
+//   - a bill's closed time (its pieces in ZhangDanShiDuan, one bill in force or deleted each, none of an undone
+//     check-out) lies in its stated time, keeps the moment the bill closed, its pieces apart; no piece of one
+//     stay meets a piece of another's in the room; and a bill's pieces hold every second of its stated time that
+//     its guest surely had the room, but where another bill that may have been in force as it closed reached
+//     over that second;
+//   - every row copies a call of its bill's room, on a bill there is (in force, or a deleted record's), with the
+//     moment the bill closed, and that call's store began before the bill's closing returned;
+//   - every closed bill's phone figure equals its rows: a check-out record's dhFei is the sum of its rows
+//     with HuanFangId 0 rounded to the fen, a room change's DianHuaFei the sum of its rows (a deleted
+//     record's, as the desk read them before deleting it, the sums of its rows kept); the figure was written
+//     as the bill closed, so a call that left the bill or joined it since shows;
 //   - every room agrees with its stay: a room with an in-house stay is let (state 1) to exactly that stay,
 //     a room without one is not let and names no stay;
 //   - every stay's times form one chain: from the room and time of its check-in, each edit of its check-in
@@ -16,33 +76,9 @@
 //   - every bill equals its rows: a checked-out stay's consumption, deposits, room-change count and fees are
 //     the sums of its rows, its total and amount to pay the sums of its parts, its room charge days times
 //     price, each change's fee its room and phone charges; a closed bill keeps the moment it closed;
-//   - every closed bill's phone figure equals its rows: a check-out record's dhFei is the sum of its rows
-//     with HuanFangId 0 rounded to the fen, a room change's DianHuaFei the sum of its rows (a deleted
-//     record's, as the desk read them before deleting it, the sums of its rows kept); the figure was written
-//     as the bill closed, so a call that left the bill or joined it since shows;
-//   - no call is on two rows;
-//   - a bill is a check-out record (HuanFangId 0) or a room change of its stay, in force or deleted, or a
-//     check-out since undone (from the desks' logs); its time is the time its guest had the room: from the
-//     stay's check-in or arrival (an arrival stated later than its room change was written from that moment;
-//     an edit of the check-in time moves it) to its check-out or departure as stated or the moment the bill
-//     closed (jzXieRuTime, XieRuTime), whichever came first. An undone check-out's moment went with its
-//     record; it lies within the desk's closing call, so its time is known to a second or two;
-//   - every row's call lies in its bill's room and time: the row copies its call and that moment, the call's
-//     store began before the closing returned, and no other guest's closed bill held the call's time while
-//     this one closed (one whose closing returned before this one's began and that was not undone before
-//     this one's returned: in force or deleted, or undone later);
-//   - every closed bill keeps the time its guest had the room: one row in ZhangDanShiDuan per bill in force or
-//     deleted, with its room, that time and the moment it closed; no row of any other bill;
-//   - every call stored before a bill closed (its store returned before the desk began the closing
-//     operation) and in that bill's time is on that bill, unless another bill that may have closed first
-//     (its closing began before this one's returned) holds it, or another guest's closed time that may have
-//     been in force while this one closed held it (its closing began before this one's returned, and it was
-//     not undone, or its undo returned after this one's closing began): so a call reported after its guest's
-//     bill closed is off the bills of guests undone later over that time, and a guest undone after the room
-//     stood empty has his own calls of that time;
 //   - an undone check-out's rows and time are gone (none of a check-out on a stay in house, none of an
 //     earlier check-out on the stay's next one), a deleted record's kept (the rows of each of its bills and
-//     their times as the desk read them before deleting it);
+//     their pieces of time as the desk read them before deleting it);
 //   - everything a desk was told was stored exists once: stays, consumption, deposits, room changes and
 //     calls by the keys the desks were given, a stay checked out or in house as its last acknowledged
 //     check-out or undo says, a deleted record gone with everything that hangs on it, and nothing stored
@@ -72,23 +108,36 @@ struct TSoakFindings {
     // What the run is to show at least once, by what was done: the times typed or stated ("check-in typed
     // earlier", "check-in time changed later", "check-out stated earlier", …), the stays checked out, undone,
     // checked out again and undone again ("stay undone twice in turn"), the check-outs undone after another
-    // stay's bill of the room closed, the records deleted and the calls reported late (Featured() names them
-    // all).
+    // stay's bill of the room closed, two guests of a room undone in turn, the records deleted, a check-out
+    // undone after a later guest's record was deleted, the calls reported late and those stamped ahead and
+    // behind (Featured() names them all).
     std::map<QString, int> featured;
-    int settledAgain = 0;   // check-outs whose bill moved after settling and were settled again
-    int bills = 0;          // closed bills checked: check-out records and room changes in force
-    int deletedBills = 0;   // bills of deleted records, their rows kept
-    int undoneBills = 0;    // check-outs undone
-    int postings = 0;       // rows of the bills' calls
-    int timeRows = 0;       // rows of the bills' times
-    int storedCalls = 0;    // calls of the rooms stored
-    int freeCalls = 0;      // calls on no bill
-    int dueCalls = 0;       // (bill, call) pairs: a call in a bill's time stored before it closed
-    int dueOnBill = 0;      // … on that bill
-    int dueElsewhere = 0;   // … on another bill that may have closed first
-    int dueCovered = 0;     // … not on it, in another guest's closed time that may have been in force as it closed
-    int dueOverlapping = 0; // … of the last two, those that are so only because closings or undos overlapped
-    double seconds = 0;     // how long the desks worked
+    int settledAgain = 0;     // check-outs whose bill moved after settling and were settled again
+    int bills = 0;            // closed bills checked: check-out records and room changes in force
+    int deletedBills = 0;     // bills of deleted records, their rows kept
+    int undoneBills = 0;      // check-outs undone
+    int postings = 0;         // rows of the bills' calls
+    int timeRows = 0;         // rows of the bills' times (pieces)
+    int storedCalls = 0;      // calls of the rooms stored
+    int freeCalls = 0;        // calls on no bill
+    int callsByGuest = 0;     // calls made while a stay surely had the room
+    int callsInEmptyRoom = 0; // … while no stay had it
+    int callsUnsure = 0;      // … while the operations that brought stays in or out may have been done
+    int dueCalls = 0;         // calls due on a bill: made by its guest in its stated time, stored before it closed
+    int dueOnBill = 0;        // … on it
+    int dueExcused = 0;       // … not on it, where another bill that may have been in force reached over that time
+    int dueWhileClosing = 0;  // calls made by a guest in a bill's stated time, stored while it closed (not due)
+    int paidByHolder = 0;     // rows whose call was made while their guest surely had the room
+    int paidInEmptyRoom = 0;  // … while no stay had it
+    int paidUnsure = 0;       // … while stays came or went
+    int paidExcused = 0;      // … while another guest had it, where a stated time reached over it
+    int secondsDue = 0;       // seconds of the bills' stated times that their guests surely had the room
+    int secondsHeld = 0;      // … in their bills' closed times
+    int secondsExcused = 0;   // … not, where another bill that may have been in force reached over them
+    // The slack the checks took where the stated times cannot tell, by check and reason, with the first examples.
+    std::map<QString, int> excused;
+    std::map<QString, QStringList> excusedExamples;
+    double seconds = 0; // how long the desks worked
 
     // The featured kinds, in the order the report gives them.
     static QStringList Featured();

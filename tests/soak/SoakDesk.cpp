@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QThread>
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -107,7 +108,9 @@ void TSoakDesk::Run(qint64 endMs)
         {"undo", 5, &TSoakDesk::UndoCheckOut, false},
         {"undo", 3, &TSoakDesk::UndoAfterOtherGuest, false},
         {"undotwice", 3, &TSoakDesk::UndoTwice, false},
+        {"undotwointurn", 2, &TSoakDesk::UndoTwoGuestsInTurn, false},
         {"delete", 3, &TSoakDesk::DeleteRecord, false},
+        {"deletethenundo", 2, &TSoakDesk::DeleteThenUndo, false},
     };
     // Until the desk has undone a check-out after another guest had the room, it looks for one more often.
     const auto weightOf = [this](const TOperation &op) {
@@ -115,6 +118,14 @@ void TSoakDesk::Run(qint64 endMs)
             return 0;
         if (op.run == &TSoakDesk::UndoAfterOtherGuest && !m_stored.contains(QStringLiteral("undo after other")))
             return 4 * op.weight;
+        // The first desk (whose clerk types no times) works on two guests of a room undone in turn, the last one on
+        // a deletion before an undo, until it has done one.
+        if (m_index == 0 && op.run == &TSoakDesk::UndoTwoGuestsInTurn &&
+            !m_stored.contains(QStringLiteral("undotwointurn")))
+            return 20 * op.weight;
+        if (m_index == m_run.settings.desks - 1 && op.run == &TSoakDesk::DeleteThenUndo &&
+            !m_stored.contains(QStringLiteral("deletethenundo")))
+            return 20 * op.weight;
         return op.weight;
     };
     while (SoakNowMs() < endMs) {
@@ -136,8 +147,6 @@ void TSoakDesk::Run(qint64 endMs)
             const QString room = outcome.told.value(QStringLiteral("room")).toString();
             const TOutcome again = Attempt([&] { return UndoTwiceOf(djlsh, room); });
             Log(QStringLiteral("undotwice"), again);
-            if (again.outcome == QLatin1String("done"))
-                m_stored.insert(QStringLiteral("undotwice"));
         }
     }
 }
@@ -175,10 +184,15 @@ TSoakDesk::TOutcome TSoakDesk::CheckIn()
     const QString room = PickRoom(VacantRooms());
     if (room.isEmpty())
         return Idle();
+    return CheckInTo(room);
+}
+
+TSoakDesk::TOutcome TSoakDesk::CheckInTo(const QString &room, bool mayType)
+{
     TRoomOption stay;
     const QDateTime shown = dmConnect->GetServerTime();
     const bool earlier =
-        m_mayChangeTime && (!m_stored.contains(QStringLiteral("checkin earlier")) || Between(1, 3) == 1);
+        mayType && m_mayChangeTime && (!m_stored.contains(QStringLiteral("checkin earlier")) || Between(1, 3) == 1);
     stay.djTime = earlier ? shown.addSecs(-Between(1, 240)) : shown;
     Think();
     TFangJianInfo info;
@@ -366,28 +380,31 @@ TSoakDesk::TOutcome TSoakDesk::CheckOut()
     return CheckOutRoom(room, shown, picker);
 }
 
-TSoakDesk::TOutcome TSoakDesk::CheckOutRoom(const QString &room, const QDateTime &shown, const QDateTime &picker)
+TSoakDesk::TOutcome TSoakDesk::CheckOutRoom(const QString &room, const QDateTime &shown, const QDateTime &picker,
+                                            int settlings)
 {
-    // "确认结帐" after "结算费用": the settled stay is read back as the window shows it and checked out. A
+    // "确认结帐" after "结算费用": the settled stay is read back onto the stay the window settled (it keeps what
+    // it was settled on), what changed since is refused before the question, and the stay is checked out. A
     // bill that moved after settling is settled again (the picker keeps its time) and confirmed again.
     TJzStyle style;
     style.JzStyle = kStyle;
     style.BZeroYingBu = false;
     TJieZhangLogic desk;
     for (int settled = 0;; ++settled) {
-        TRoomOption stay;
-        if (std::optional<TOutcome> refused = SettleRoom(room, picker, stay))
-            return *refused;
         TRoomOption work;
-        if (!LoadStay(stay.djlsh, kInHouse, work))
+        if (std::optional<TOutcome> refused = SettleRoom(room, picker, work))
+            return *refused;
+        if (!LoadStay(work.djlsh, kInHouse, work))
             return Refused(QStringLiteral("请先结算费用。"));
         Think();
-        desk.ConfirmText(work, style);
-        const qint64 begin = SoakNowMs();
+        qint64 begin = 0;
         try {
+            desk.CheckStayAsSettled(work);
+            desk.ConfirmText(work, style);
+            begin = SoakNowMs();
             desk.CheckOutStay(work, style.JzStyle, g_LoginUser.GetOperatorIdOrName());
         } catch (const ESettledBillMoved &e) {
-            if (settled < 2)
+            if (settled + 1 < settlings)
                 continue;
             return Refused(e.Message());
         }
@@ -557,41 +574,158 @@ TSoakDesk::TOutcome TSoakDesk::UndoTwice()
 
 TSoakDesk::TOutcome TSoakDesk::UndoTwiceOf(int djlsh, const QString &room)
 {
-    const auto step = [this](const char *op, const std::function<TOutcome()> &run) {
-        const TOutcome outcome = Attempt(run);
-        Log(QLatin1String(op), outcome, QStringLiteral("undotwice"));
-        return outcome.outcome == QLatin1String("done")
-                   ? std::optional<TOutcome>()
-                   : std::optional<TOutcome>(Refused(QStringLiteral("stopped at %1 (%2)").arg(op, outcome.outcome)));
-    };
-    if (std::optional<TOutcome> stopped = step("undo", [&] { return UndoRecord(djlsh); }))
-        return *stopped;
-    if (std::optional<TOutcome> stopped = step("checkout", [&] {
-            QDateTime shown, picker;
-            if (std::optional<TOutcome> refused = OpenCheckOutWindowOn(room, shown, picker))
-                return *refused;
-            Think();
-            return CheckOutRoom(room, shown, picker);
-        }))
-        return *stopped;
-    if (std::optional<TOutcome> stopped = step("undo", [&] { return UndoRecord(djlsh); }))
-        return *stopped;
     QJsonObject told;
     told[QStringLiteral("djlsh")] = djlsh;
     told[QStringLiteral("room")] = room;
+    return RunSteps(QStringLiteral("undotwice"),
+                    {{"undo", [&] { return UndoRecord(djlsh); }},
+                     {"checkout", [&] { return CheckOutAgain(room); }},
+                     {"undo", [&] { return UndoRecord(djlsh); }}},
+                    told);
+}
+
+TSoakDesk::TOutcome TSoakDesk::RunSteps(const QString &within, const std::vector<TStep> &steps, const QJsonObject &told)
+{
+    for (const TStep &step : steps) {
+        const TOutcome outcome = Attempt(step.run);
+        Log(QLatin1String(step.op), outcome, within);
+        if (outcome.outcome != QLatin1String("done") && step.required && !(step.meanwhile && step.meanwhile()))
+            return Refused(QStringLiteral("stopped at %1 (%2)").arg(QLatin1String(step.op), outcome.outcome));
+    }
+    m_stored.insert(within);
     return Done(told);
+}
+
+TSoakDesk::TOutcome TSoakDesk::CheckOutAgain(const QString &room, int settlings)
+{
+    QDateTime shown, picker;
+    if (std::optional<TOutcome> refused = OpenCheckOutWindowOn(room, shown, picker))
+        return *refused;
+    Think();
+    return CheckOutRoom(room, shown, picker, settlings);
+}
+
+std::vector<TSoakDesk::TRecordPair> TSoakDesk::RecordPairsOfVacantRooms()
+{
+    // The latest records as the records window lists them, by the moment their bill closed; of each vacant room
+    // the last one and the last one before it of another stay.
+    const QStringList vacant = VacantRooms();
+    TADOQuery q(dmConnect->ADOConnection.get());
+    q.SQL.SetText(QStringLiteral("select djlsh, RoomNum from LvKeJieZhangJiLu order by jzXieRuTime desc, djlsh desc "
+                                 "limit %1")
+                      .arg(4 * m_run.rooms.size()));
+    q.Open();
+    std::map<QString, TRecordPair> pairs;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int djlsh = q.Fields()[0]->AsInteger();
+        const QString room = q.Fields()[1]->AsString().trimmed();
+        if (!vacant.contains(room))
+            continue;
+        TRecordPair &pair = pairs[room];
+        pair.room = room;
+        if (pair.later == 0)
+            pair.later = djlsh;
+        else if (pair.earlier == 0 && djlsh != pair.later)
+            pair.earlier = djlsh;
+    }
+    q.Close();
+    std::vector<TRecordPair> found;
+    for (const auto &[room, pair] : pairs)
+        if (pair.earlier != 0)
+            found.push_back(pair);
+    return found;
+}
+
+std::optional<TSoakDesk::TRecordPair> TSoakDesk::TwoGuestsOfARoom(const QString &within, TOutcome &none)
+{
+    const std::vector<TRecordPair> pairs = RecordPairsOfVacantRooms();
+    if (!pairs.empty())
+        return pairs.at(static_cast<size_t>(Between(0, static_cast<int>(pairs.size()) - 1)));
+    none = Idle();
+    if (m_stored.contains(within))
+        return std::nullopt;
+    // Until the desk has done it once: the clerk lets a vacant room to two guests in turn, each checked out at
+    // once.
+    const QStringList vacant = VacantRooms();
+    if (vacant.isEmpty())
+        return std::nullopt;
+    TRecordPair pair;
+    pair.room = vacant.at(Between(0, static_cast<int>(vacant.size()) - 1));
+    for (int guest = 0; guest < 2; ++guest) {
+        const TOutcome in = Attempt([&] { return CheckInTo(pair.room, false); });
+        Log(QStringLiteral("checkin"), in, within);
+        // The check-out in a later second than the check-in time (which the table keeps to the second).
+        QThread::msleep(static_cast<unsigned long>(1020 - SoakNowMs() % 1000));
+        const TOutcome out =
+            in.outcome == QLatin1String("done") ? Attempt([&] { return CheckOutAgain(pair.room, 6); }) : in;
+        if (in.outcome == QLatin1String("done"))
+            Log(QStringLiteral("checkout"), out, within);
+        if (out.outcome != QLatin1String("done")) {
+            none = Refused(QStringLiteral("stopped at letting %1 (%2)").arg(pair.room, out.outcome));
+            return std::nullopt;
+        }
+        (guest == 0 ? pair.earlier : pair.later) = in.told.value(QStringLiteral("djlsh")).toInt();
+    }
+    return pair;
+}
+
+TSoakDesk::TOutcome TSoakDesk::UndoTwoGuestsInTurn()
+{
+    // Two guests who left a vacant room one after the other: the first one's check-out undone and the guest
+    // checked out again, then the second one's.
+    const QString within = QStringLiteral("undotwointurn");
+    TOutcome none;
+    const std::optional<TRecordPair> pair = TwoGuestsOfARoom(within, none);
+    if (!pair)
+        return none;
+    QJsonObject told;
+    told[QStringLiteral("room")] = pair->room;
+    told[QStringLiteral("djlsh")] = pair->earlier;
+    told[QStringLiteral("later")] = pair->later;
+    return RunSteps(
+        within,
+        {{"undo", [&] { return UndoRecord(pair->earlier); }, true, [&] { return IsStayInHouse(pair->earlier); }},
+         {"checkout", [&] { return CheckOutAgain(pair->room, 6); }, false},
+         {"undo", [&] { return UndoRecord(pair->later); }, true, [&] { return IsStayInHouse(pair->later); }},
+         {"checkout", [&] { return CheckOutAgain(pair->room, 6); }, false}},
+        told);
+}
+
+TSoakDesk::TOutcome TSoakDesk::DeleteThenUndo()
+{
+    // Two guests who left a vacant room one after the other: the second one's record deleted, then the first
+    // one's check-out undone and the guest checked out again.
+    const QString within = QStringLiteral("deletethenundo");
+    TOutcome none;
+    const std::optional<TRecordPair> pair = TwoGuestsOfARoom(within, none);
+    if (!pair)
+        return none;
+    QJsonObject told;
+    told[QStringLiteral("room")] = pair->room;
+    told[QStringLiteral("djlsh")] = pair->earlier;
+    told[QStringLiteral("later")] = pair->later;
+    return RunSteps(
+        within,
+        {{"delete", [&] { return DeleteRecordOf(pair->later); }},
+         {"undo", [&] { return UndoRecord(pair->earlier); }, true, [&] { return IsStayInHouse(pair->earlier); }},
+         {"checkout", [&] { return CheckOutAgain(pair->room, 6); }, false}},
+        told);
 }
 
 TSoakDesk::TOutcome TSoakDesk::DeleteRecord()
 {
-    // The check-out records window lists the latest records; the clerk selects one and deletes it (the
-    // warning and the login again answered). What the window shows of it just before — the record, its
-    // room changes — and the rows of its bills' calls and times are logged: the deletion leaves nothing else
-    // of them.
+    // The check-out records window lists the latest records; the clerk selects one and deletes it.
     const std::vector<std::pair<int, QString>> latest = LatestRecords();
     if (latest.empty())
         return Idle();
-    const int djlsh = latest.at(static_cast<size_t>(Between(0, static_cast<int>(latest.size()) - 1))).first;
+    return DeleteRecordOf(latest.at(static_cast<size_t>(Between(0, static_cast<int>(latest.size()) - 1))).first);
+}
+
+TSoakDesk::TOutcome TSoakDesk::DeleteRecordOf(int djlsh)
+{
+    // The records window's "删除" (the warning and the login again answered). What the window shows of the record
+    // just before — the record, its room changes — and the rows of its bills' calls and times are logged: the
+    // deletion leaves nothing else of them.
     QJsonObject told;
     told[QStringLiteral("read")] = SoakNowMs();
     const QJsonArray record = ReadRows(QStringLiteral("select djlsh, RoomNum, djTime, jzTime, jzXieRuTime, dhFei "
@@ -610,7 +744,7 @@ TSoakDesk::TOutcome TSoakDesk::DeleteRecord()
                  djlsh);
     told[QStringLiteral("times")] =
         ReadRows(QStringLiteral("select HuanFangId, RoomNum, FromTime, ToTime, XieRuTime from ZhangDanShiDuan "
-                                "where djlsh = :djlsh order by HuanFangId"),
+                                "where djlsh = :djlsh order by HuanFangId, FromTime"),
                  djlsh);
     Think();
     told[QStringLiteral("begin")] = SoakNowMs();

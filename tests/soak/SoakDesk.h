@@ -22,9 +22,19 @@
 //                   the desk has just stored), the check-out window on its room at once (settled and confirmed
 //                   again), and the undo of that new record: each step is logged as its own undo or check-out,
 //                   the whole as "undotwice" (done when all three were);
+//   two in turn     two guests who left a vacant room one after the other (the room's last two records of
+//                   different stays; until the desk has done this once and there are none, it lets a vacant room
+//                   to two guests in turn first, each checked out at once): the first one's check-out undone,
+//                   the guest checked out again at once (unless another desk was quicker), then the second one's
+//                   undone and that guest checked out again; each step logged as its own check-in, undo or
+//                   check-out, the whole as "undotwointurn";
 //   delete          the records window's "删除" of one of the latest records (the warning and the login
 //                   again answered): DeleteJzRecords. The record, its room changes and the rows of its
-//                   bills' calls and times are read as the window shows them just before, and logged.
+//                   bills' calls and times are read as the window shows them just before, and logged;
+//   delete, undo    two guests who left a vacant room one after the other (found or let as for "two in
+//                   turn"): the second one's record deleted,
+//                   then the first one's check-out undone and the guest checked out again (the whole as
+//                   "deletethenundo").
 // The clerk picks from the lists the windows show, read as the window opens (a vacant room for a
 // check-in, a guest in house, a guest whose stay is due — in house for the run's shortest stay — for a
 // room change or a check-out, one of the latest check-out records), and now and then types a room of the
@@ -44,7 +54,8 @@
 // So that even the shortest run shows each of these, a desk types them in turn until it has stored one of
 // each (an earlier check-in, an earlier and a later time in each window), follows its check-outs with an
 // undo twice in turn until one has been done, and looks for a check-out to undo after another guest more
-// often until it has undone one; then it goes on at random.
+// often until it has undone one; the first desk works on two guests of a room undone in turn and the last one on
+// a deletion before an undo until it has done one. Then they go on at random.
 // Each entry of the log says what the desk stated and when it began and ended the storing call ("begin",
 // "ack": wall-clock milliseconds), so that the check can order it against the calls and the other desks.
 #include "tests/soak/SoakRun.h"
@@ -54,6 +65,8 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <utility>
+#include <vector>
 
 class TRoomOption;
 class TSoakPrompt;
@@ -73,6 +86,8 @@ private:
     };
 
     TOutcome CheckIn();
+    // The check-in dialog on `room` (`mayType`: a clerk with the right may type an earlier time).
+    TOutcome CheckInTo(const QString &room, bool mayType = true);
     TOutcome EditStay();
     TOutcome AddConsumption();
     TOutcome AddDeposit();
@@ -85,15 +100,45 @@ private:
     TOutcome UndoTwice();
     // Stay `djlsh`'s record (of `room`) undone, the guest checked out again at once, that undone too.
     TOutcome UndoTwiceOf(int djlsh, const QString &room);
+    TOutcome UndoTwoGuestsInTurn();
     TOutcome DeleteRecord();
+    // The records window's deletion of stay `djlsh`'s record, what it shows of it read and logged first.
+    TOutcome DeleteRecordOf(int djlsh);
+    TOutcome DeleteThenUndo();
+
+    // Two check-out records of a vacant room: its last one (`later`) and the last one before it of another stay.
+    struct TRecordPair {
+        QString room;
+        int earlier = 0, later = 0;
+    };
+    std::vector<TRecordPair> RecordPairsOfVacantRooms();
+    // One of those at random; while the desk has not done the sequence `within` once and there is none, a
+    // vacant room let to two guests in turn, each checked out at once (logged as steps `within` it). Else
+    // nothing, and `none` says why.
+    std::optional<TRecordPair> TwoGuestsOfARoom(const QString &within, TOutcome &none);
+    // A step of a sequence: an operation, and whether the sequence stops when it is not done (a check-out after
+    // an undo may be another desk's meanwhile), unless another desk did what it was to do (`meanwhile`: the stay
+    // it was to undo is in house).
+    struct TStep {
+        const char *op;
+        std::function<TOutcome()> run;
+        bool required = true;
+        std::function<bool()> meanwhile = {};
+    };
+    // Runs the steps of a sequence in turn, each logged as its own operation `within` it, until a required one is
+    // not done; done (with `told`) when they all were, and the desk has then done such a sequence once.
+    TOutcome RunSteps(const QString &within, const std::vector<TStep> &steps, const QJsonObject &told);
+    // The check-out window opened on `room` at once and the guest checked out (settled up to `settlings` times).
+    TOutcome CheckOutAgain(const QString &room, int settlings = 3);
 
     // Runs one operation, turning what it raised into its outcome.
     TOutcome Attempt(const std::function<TOutcome()> &operation);
     // Writes an outcome of an operation into the desk's log (`within`: the operation it is a step of).
     void Log(const QString &op, const TOutcome &outcome, const QString &within = QString());
 
-    // "确认结帐" on the room after "结算费用" at the picker's time (the window showed `shown`).
-    TOutcome CheckOutRoom(const QString &room, const QDateTime &shown, const QDateTime &picker);
+    // "确认结帐" on the room after "结算费用" at the picker's time (the window showed `shown`); a bill that moved
+    // after settling is settled again, up to `settlings` times in all.
+    TOutcome CheckOutRoom(const QString &room, const QDateTime &shown, const QDateTime &picker, int settlings = 3);
     // The records window's undo of stay `djlsh`'s record.
     TOutcome UndoRecord(int djlsh);
     // The latest check-out records as the records window lists them: (djlsh, room), newest first.
@@ -148,5 +193,6 @@ private:
     int m_guests = 0;
     bool m_mayChangeTime;   // the clerk may change the check-in, check-out and room-change time
     QSet<QString> m_stored; // "<window> earlier", "<window> later": the times typed that the desk stored; what
-                            // else it has done once ("undotwice", "undo after other")
+                            // else it has done once ("undotwice", "undotwointurn", "deletethenundo", "undo after
+                            // other")
 };
