@@ -191,10 +191,9 @@ QString TJieZhangLogic::CopyStayCalls(const QString &room, TDHCXOption &option, 
     option.Params.insert(QStringLiteral("djlsh"), djlsh);
     option.Params.insert(QStringLiteral("present"), present);
     option.UserName = roomNum;
-    const QString where =
-        QStringLiteral(" where UserName = :UserName "
-                       " and ( startDateTime between :time1 and :time2 or startDateTime > :present ) "
-                       " and BAccount = :BAccount ");
+    const QString where = QStringLiteral(" where UserName = :UserName "
+                                         " and ( startDateTime between :time1 and :time2 or startDateTime > :present ) "
+                                         " and BAccount = :BAccount ");
     struct TKind {
         bool on;
         const char *label;

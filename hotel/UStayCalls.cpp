@@ -188,8 +188,7 @@ void KeepBillTime(const TStayBill &bill, const QString &room, const std::vector<
         p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
         p.Add(QStringLiteral("FromTime"), WholeSeconds(piece.from), ftDateTime);
         p.Add(QStringLiteral("ToTime"), WholeSeconds(piece.to), ftDateTime);
-        p.Add(QStringLiteral("XieRuTime"), closed.isValid() ? QVariant(WholeSeconds(closed)) : QVariant(),
-              ftDateTime);
+        p.Add(QStringLiteral("XieRuTime"), closed.isValid() ? QVariant(WholeSeconds(closed)) : QVariant(), ftDateTime);
         g_SqlFunc->ExecSql(QStringLiteral(" insert into %1 (djlsh, HuanFangId, RoomNum, FromTime, ToTime, XieRuTime) "
                                           " values (:djlsh, :HuanFangId, :RoomNum, :FromTime, :ToTime, :XieRuTime) ")
                                .arg(QLatin1String(stayschema::kBillTimes)),
@@ -249,8 +248,7 @@ TCallsFigure StayPhoneCalls(int djlsh, const QString &room, const QDateTime &sta
     QDateTime first, last;
     BillTime(djlsh, room, start, end, now, 0, first, last); // an empty time still takes the calls stamped ahead
     TqvSqlParams p;
-    const QString calls =
-        FreeCalls(djlsh, room, {first, last, now, from.isValid() ? OrDayZero(from) : QDateTime()}, p);
+    const QString calls = FreeCalls(djlsh, room, {first, last, now, from.isValid() ? OrDayZero(from) : QDateTime()}, p);
     return QueryFigure(QStringLiteral(" select count(*) as n, sum(calls.callMoney) as hf from ") + calls, p);
 }
 

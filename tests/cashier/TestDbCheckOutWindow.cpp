@@ -291,20 +291,31 @@ TEST_P(CheckOutWindow, ConfirmationRefusalsStoreNothing)
 }
 
 // A consumption and a deposit entered at another desk between "结算费用" and "确认结帐": the check-out is
-// refused and nothing is stored; the room stays chosen, settling again shows the new total, and the bill of
-// the check-out that follows prints what is stored.
+// refused before anything is asked, in the program's notice, which says what changed; nothing is stored; the
+// room stays chosen, settling again shows the new total, and the bill of the check-out that follows prints
+// what is stored.
 TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingIsNotCheckedOutUnseen)
 {
     SeedGuest();
     TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
+    int logins = 0;
+    f->ConfirmLogin = [&logins] {
+        ++logins;
+        return true;
+    };
     EXPECT_DOUBLE_EQ(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->FieldByName("YingBu")->AsFloat(), 295.5);
     vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")
         ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")->findText(QStringLiteral("现金")));
     OtherDeskAdds("101", 24.5, 300);
 
     Click(f, "tbnSanKeJieZhang");
-    EXPECT_EQ(Prompt().LastError(),
-              QStringLiteral("101 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。"));
+    EXPECT_TRUE(Prompt().errors.empty()) << "told in the error box: " << Prompt().LastError().toStdString();
+    EXPECT_TRUE(Prompt().questions.empty()) << "refused only after the question";
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(Prompt().LastTold(),
+              QStringLiteral("101 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。\r\n\r\n"
+                             "消费：结算时 1 笔，￥35.50；现在 2 笔，￥60.00。\r\n"
+                             "押金：结算时 1 笔，￥100.00；现在 2 笔，￥400.00。"));
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 1);
     EXPECT_EQ(RoomState("101"), 1);
@@ -319,7 +330,7 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingIsNotCheckedOutUnseen)
     EXPECT_DOUBLE_EQ(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->FieldByName("qtFei")->AsFloat(), 60.0);
     EXPECT_DOUBLE_EQ(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->FieldByName("YingBu")->AsFloat(), 20.0);
     Click(f, "tbnSanKeJieZhang");
-    ASSERT_EQ(Prompt().errors.size(), 1u) << Prompt().LastError().toStdString();
+    ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
     ASSERT_EQ(billed, std::vector<int>{11});
     EXPECT_DOUBLE_EQ(Money("select qtFei from LvKeJieZhangJiLu where djlsh = :d", 11), 60.0);
     EXPECT_DOUBLE_EQ(Money("select YaJin from LvKeJieZhangJiLu where djlsh = :d", 11), 400.0);
@@ -333,6 +344,33 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingIsNotCheckedOutUnseen)
     // The items printed add up to the stored other consumption.
     const QString itemSum = QStringLiteral("其它消费合计：￥60.00").normalized(QString::NormalizationForm_KC);
     EXPECT_TRUE(QString(text).remove(QLatin1Char(' ')).contains(itemSum)) << text.toStdString();
+}
+
+// A call of the room stored while the clerk answers the question and logs in: only the check-out itself can
+// see it. It is refused in the program's notice ("提示"), which says how many calls there are and what they
+// cost, not in the error box; nothing is stored and the bill is settled again.
+TEST_P(CheckOutWindow, ACallStoredWhileTheClerkConfirmsIsToldInTheProgramsNotice)
+{
+    SeedGuest();
+    TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
+    f->ConfirmLogin = [this] {
+        TqvSqlParams p;
+        p.Add("t", At("2024-03-02 20:00:00"), ftDateTime).Add("a", false, ftBoolean);
+        Exec("insert into gjhd (PhoneNum, UserName, BAccount, startDateTime, callMoney) "
+             "values ('8101', '101', :a, :t, 12.5)",
+             p);
+        return true;
+    };
+    vexotest::Pick(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle"), QStringLiteral("现金"));
+    Click(f, "tbnSanKeJieZhang");
+    EXPECT_EQ(Prompt().questions.size(), 1u);
+    EXPECT_TRUE(Prompt().errors.empty()) << "told in the error box: " << Prompt().LastError().toStdString();
+    EXPECT_EQ(Prompt().LastTold(),
+              QStringLiteral("101 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。\r\n\r\n"
+                             "话单：结算时 0 条，￥0.00；现在 1 条，￥12.50。"));
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
+    EXPECT_TRUE(billed.empty());
+    EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
 }
 
 TEST_P(CheckOutWindow, AStayCheckedOutByAnotherDeskMeanwhileIsRefused)
@@ -564,8 +602,11 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingTheTeamIsNotCheckedOutUn
     OtherDeskAdds("202", 30, 150);
 
     Click(f, "tbnTuanDuiAllJieZhang");
-    EXPECT_EQ(Prompt().LastError(),
-              QStringLiteral("202 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。"));
+    EXPECT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
+    EXPECT_TRUE(Prompt().questions.empty()) << "refused only after the question";
+    EXPECT_EQ(Prompt().LastTold(),
+              QStringLiteral("202 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。\r\n\r\n"
+                             "消费：结算时 0 笔，￥0.00；现在 1 笔，￥30.00。"));
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 2);
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 0);
@@ -608,7 +649,8 @@ TEST_P(CheckOutWindow, ATeamRoomWhoseRegistrationChangedIsRefusedBeforeAnythingI
     Exec("update RuZhuDengJi set djTime = '2024-03-01 18:00:00' where djlsh = 21");
     ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Locate("RoomNum", QStringLiteral("201")));
     Click(f, "tbnTuanDuiRoomJieZhang");
-    EXPECT_EQ(Prompt().LastError(), QStringLiteral("201 房间的旅客登记信息在结算后有变动，请重新结算费用。"));
+    EXPECT_EQ(Prompt().LastTold(), QStringLiteral("201 房间的旅客登记信息在结算后有变动，请重新结算费用。"));
+    EXPECT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
     EXPECT_TRUE(Prompt().questions.empty());
     EXPECT_EQ(logins, 0);
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
@@ -962,7 +1004,8 @@ TEST_P(CheckOutWindow, RefusalsComeAtTheirControlBeforeAnythingIsAskedAndTheChec
     // Another desk corrects the check-in time after the bill was settled.
     Exec("update RuZhuDengJi set djTime = '2024-03-01 16:00:00' where djlsh = 11");
     vexotest::MouseClick(f, "tbnSanKeJieZhang");
-    EXPECT_EQ(Prompt().LastError(), QStringLiteral("101 房间的旅客登记信息在结算后有变动，请重新结算费用。"));
+    EXPECT_EQ(Prompt().LastTold(), QStringLiteral("101 房间的旅客登记信息在结算后有变动，请重新结算费用。"));
+    EXPECT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
     EXPECT_TRUE(Prompt().questions.empty());
     EXPECT_EQ(logins, 0) << "the password was asked for a check-out that is refused";
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
