@@ -9,7 +9,8 @@
 // The store step of live capture hands over each committed batch's latest end:
 //     std::vector<bool> stored = ...;                  // the batch is committed
 //     NoteStoredCallsEnd(latestEnd, caller);           // one read of the server's present
-// The bulk road (re-rating, imports of old record files) does not: its calls were made long ago.
+// So do the billing boxes' calls and the rejected calls rated again, which go through the same store step; the
+// bulk road (TqvHuaDanBulkStore) does not: its calls were made long ago.
 #include <QDateTime>
 #include <QString>
 
