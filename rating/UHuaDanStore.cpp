@@ -7,6 +7,7 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbCommon.h"
 #include "platform/db/USqlDialect.h"
+#include "rating/UExchangeClock.h"
 #include "rating/UHdRejectFile.h"
 #include "rating/URatingDb.h"
 #include "rating/URatingStatus.h"
@@ -321,6 +322,18 @@ std::vector<bool> TqvHuaDanStore::Store(const std::vector<TRatedHd> &calls)
                                    .arg(calls[i].m_zj, ErrorText(e)));
         }
     }
+    // The exchange's clock, by the batch's latest end: one read of the server's present a batch.
+    const TRatedHd *latest = nullptr;
+    QDateTime latestEnd;
+    for (size_t i = 0; i < n; ++i) {
+        const QDateTime end = calls[i].m_qssj.addSecs(calls[i].m_thsc);
+        if (stored[i] && end.isValid() && (!latest || end > latestEnd)) {
+            latest = &calls[i];
+            latestEnd = end;
+        }
+    }
+    if (latest)
+        NoteStoredCallsEnd(latestEnd, latest->m_zj);
     m_lastReasons = reasons;
     return stored;
 }
