@@ -11,6 +11,7 @@
 #include "rating/UHdRejectFile.h"
 #include "rating/URatingDb.h"
 #include "rating/URatingStatus.h"
+#include "rating/UShownMoney.h"
 #include "rating/UYinYeTing.h"
 #include "rating/UYueJieSuan.h"
 
@@ -425,7 +426,7 @@ void SetupHuaDanColumns(TDataSet *ds)
         req("coefficient", "收费系数", 4);
         TField *money = req("callMoney", "话费", 10);
         money->SetAlignment(taRightJustify);
-        money->OnGetText = &TdmConnect::CurrencyGetText;
+        money->OnGetText = &CallMoneyGetText; // the charge as shown, rounded once
     } catch (...) {
         ds->EnableControls();
         throw;

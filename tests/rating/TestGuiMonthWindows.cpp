@@ -577,12 +577,23 @@ TEST_P(GuiMonth, TheMoneyFootersAreWhatTheRowsShowAddedUp)
 }
 
 // A phone user's calls read one figure in the windows: 8201 of AddOneFigurePhone (four calls of 0.125 and
-// one of 0.33495) totals 0.85 in its call list, in its row of the charge statistics and in its month (the
-// charges and the amount due), where the calls' stored charges added would show 0.83.
+// one of 0.33495) totals 0.85 in its call list, in its row of the charge statistics, in its month (the
+// charges and the amount due) and in the business hall's records, where the calls' stored charges added
+// would show 0.83. The rows of the lists show each charge rounded once, as the total adds it: 0.33495 is
+// ￥0.33, not ￥0.34 by way of 0.3350.
 TEST_P(GuiMonth, APhonesCallListChargeStatisticsAndMonthShowOneFigure)
 {
     AddOneFigurePhone();
     const QString figure = QStringLiteral("0.85");
+    const QStringList rows = {QStringLiteral("￥0.13"), QStringLiteral("￥0.13"), QStringLiteral("￥0.33"),
+                              QStringLiteral("￥0.13"), QStringLiteral("￥0.13")};
+    const auto shown = [](TDataSet *list) {
+        QStringList money;
+        for (list->First(); !list->Eof(); list->Next())
+            money << list->FieldByName(QStringLiteral("callMoney"))->DisplayText();
+        list->First();
+        return money;
+    };
     {
         TfrmChaXunHuaDan w(nullptr, false);
         auto *field = Child<QComboBox>(&w, "ComboBoxField");
@@ -594,9 +605,20 @@ TEST_P(GuiMonth, APhonesCallListChargeStatisticsAndMonthShowOneFigure)
         Click(&w, "tbnChaXun");
         ASSERT_TRUE(w.ResultOpen()) << Prompt().errors.size();
         EXPECT_EQ(Footers(w, "DBGridEh1", {"PhoneNum", "callMoney"}), QStringList({"5", figure}));
+        EXPECT_EQ(shown(vexotest::GridRows(w, "DBGridEh1")), rows);
         QScrollBar *across = vexotest::Find<TDBGridEh>(w, "DBGridEh1")->horizontalScrollBar();
         across->setValue(across->maximum());
         Grab(&w, Png("onefigure-query"));
+    }
+    {
+        TfrmYYTliushuihaochaxun w(nullptr, false);
+        Child<QSpinBox>(&w, "CSpinEdit1")->setValue(101);
+        Child<QSpinBox>(&w, "CSpinEdit2")->setValue(105);
+        Click(&w, "sbtnChaXun");
+        ASSERT_EQ(vexotest::GridRows(w, "DBGridEh1")->RecordCount(), 5);
+        EXPECT_EQ(shown(vexotest::GridRows(w, "DBGridEh1")), rows);
+        EXPECT_EQ(Footers(w, "DBGridEh1", {"callMoney"}), QStringList({figure}));
+        Grab(&w, Png("onefigure-hall-records"));
     }
     {
         TfrmHuaFeiTongJi w(nullptr, false);
