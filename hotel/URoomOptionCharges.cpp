@@ -174,17 +174,17 @@ namespace {
 // statement (a sum over no rows is 0). `table` and `money` are the stay's tables and columns, never input.
 TBillItem StayRows(const char *table, const char *money, int djlsh)
 {
-    auto q = NewQuery();
-    q->SQL.SetText(QStringLiteral(" select count(*) as n, sum(%1) as total from %2 where djlsh = :djlsh ")
-                       .arg(QLatin1String(money), QLatin1String(table)));
-    q->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = djlsh;
-    q->Open();
+    TqvSqlParams p;
+    p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
+    const QVariantList row =
+        g_SqlFunc->QueryRow(QStringLiteral(" select count(*) as n, sum(%1) as total from %2 where djlsh = :djlsh ")
+                                .arg(QLatin1String(money), QLatin1String(table)),
+                            p);
     TBillItem item{0, 0.0};
-    if (!q->IsEmpty()) {
-        item.count = q->Fields()[0]->AsInteger();
-        item.money = q->Fields()[1]->IsNull() ? 0.0 : q->Fields()[1]->AsFloat();
+    if (row.size() >= 2) {
+        item.count = row[0].toInt();
+        item.money = row[1].isNull() ? 0.0 : row[1].toDouble();
     }
-    q->Close();
     return item;
 }
 
