@@ -1,6 +1,7 @@
 // The preview window: page status and navigation, zoom limits, closing refused while laying out, printing
-// page ranges, saving with failures reported, the preview keeping its report after its opener is gone,
-// the self-defined page and the page set-up storing the paper, and ShowReportPreview returning on close.
+// page ranges, saving with failures reported (a PDF whose text layer cannot be mended among them), the
+// preview keeping its report after its opener is gone, the self-defined page and the page set-up storing
+// the paper, and ShowReportPreview returning on close.
 #include "platform/Exception.h"
 #include "reports/Ufrmselfdefinepage.h"
 #include "reports/UpfrmPreview.h"
@@ -308,6 +309,67 @@ TEST_F(GuiPreview, SaveAsAndPrintingWithoutAPrinterWritePdfFilesNamedInTheDialog
     EXPECT_TRUE(prompts.prompt->errors.isEmpty()) << prompts.prompt->errors.join('\n').toStdString();
     ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("printed.pdf"))));
     EXPECT_TRUE(Squeeze(PdfText(dir.filePath(QStringLiteral("printed.pdf")))).contains(QStringLiteral("项目00001号")));
+}
+
+// A PDF whose text layer cannot be mended (the file spoilt after its pages were written, as a full disk or
+// another program might leave it) is not passed off as written: saved, it is refused in the words of the
+// other failures of a save and nothing is left of it; printed to a file, the file stays as printed and the
+// operator is told that its text may not search.
+TEST_F(GuiPreview, APdfWhoseTextLayerCannotBeMendedIsSaidToBeSo)
+{
+    QObject scope;
+    QTemporaryDir dir;
+    Open(Shared(ListReport(NumberedRows(12, 4))));
+    WaitLaidOut();
+    const auto spoil = [](const QString &file) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadWrite))
+            f.resize(f.size() - 40);
+    };
+    SetPdfPagesWrittenHook(spoil);
+    const std::shared_ptr<void> unhook(nullptr, [](void *) { SetPdfPagesWrittenHook(nullptr); });
+    const QString saved = dir.filePath(QStringLiteral("旅客结帐单.pdf"));
+    uitest::OnNextModal(&scope, [=](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(types && edit);
+        types->setCurrentIndex(4);
+        emit types->activated(4);
+        edit->setText(saved);
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    vexotest::Click(window, "tbnSaveAs");
+    ASSERT_EQ(prompts.prompt->errors.size(), 1) << prompts.prompt->errors.join('\n').toStdString();
+    const QString refusal = prompts.prompt->errors[0];
+    EXPECT_TRUE(refusal.startsWith(
+        QStringLiteral("无法保存文件 %1：PDF 的文字层无法修正（").arg(QDir::toNativeSeparators(saved))))
+        << refusal.toStdString();
+    EXPECT_FALSE(QFile::exists(saved));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()) << "a part of the file was left";
+
+    const QString printed = dir.filePath(QStringLiteral("打印.pdf"));
+    window->RunPrintDialog = [&](QPrinter &printer, int &, int &) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    };
+    vexotest::Click(window, "tbnPrint");
+    ASSERT_EQ(prompts.prompt->errors.size(), 2) << prompts.prompt->errors.join('\n').toStdString();
+    EXPECT_TRUE(prompts.prompt->errors[1].startsWith(
+        QStringLiteral("BeginPrint() error.\r\n已打印到文件 %1，但其中的文字可能无法搜索：PDF 的文字层无法修正（")
+            .arg(QDir::toNativeSeparators(printed))))
+        << prompts.prompt->errors[1].toStdString();
+    EXPECT_TRUE(QFile::exists(printed));
+
+    // A file left alone is written as before.
+    SetPdfPagesWrittenHook(nullptr);
+    EXPECT_TRUE(window->SaveAs(TqvExportFormat::Pdf, saved));
+    EXPECT_EQ(prompts.prompt->errors.size(), 2);
+    EXPECT_TRUE(QFile::exists(saved));
 }
 
 TEST_F(GuiPreview, ThePreviewKeepsItsReportWhenItsOpenerIsGone)

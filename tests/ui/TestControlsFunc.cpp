@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 // Types one character at the caret through the filter, as the edit's key-press handler does.
@@ -217,6 +218,36 @@ TEST(GuiControlsFunc, MoneyFilterTypesOverTheSelection)
             ASSERT_TRUE(edit->hasSelectedText());
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
         EXPECT_EQ(edit->text().toStdString(), c.want);
+    }
+}
+
+// Tab and Shift+Tab type nothing: they leave a money edit as any edit, with the amount kept and no balloon.
+TEST(GuiControlsFunc, TabLeavesAMoneyEditWithoutABalloon)
+{
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    auto *edit = new QLineEdit(&window);
+    auto *after = new QLineEdit(&window);
+    edit->move(0, 40);
+    after->move(0, 80);
+    InstallMoneyKeyFilter(edit);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const auto &[key, modifiers, next] :
+         {std::tuple{Qt::Key_Tab, Qt::NoModifier, after}, std::tuple{Qt::Key_Backtab, Qt::ShiftModifier, before}}) {
+        SCOPED_TRACE(next == after ? "Tab" : "Shift+Tab");
+        g_BalloonHintMgr->Balloon().HideHint();
+        g_BalloonHintMgr->Balloon().Description.clear();
+        edit->clear();
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        QTest::keyClicks(edit, QStringLiteral("10"));
+        QTest::keyClick(edit, key, modifiers);
+        EXPECT_EQ(edit->text(), QStringLiteral("10"));
+        EXPECT_TRUE(next->hasFocus());
+        EXPECT_FALSE(g_BalloonHintMgr->Balloon().isVisible());
+        EXPECT_TRUE(g_BalloonHintMgr->Balloon().Description.isEmpty())
+            << g_BalloonHintMgr->Balloon().Description.toStdString();
     }
 }
 
