@@ -77,6 +77,10 @@ DROPPED_ALONE = {"-c", "-MD", "-MMD"}
 SOURCES = (".cpp", ".c")
 
 
+def plural(n, word):
+    return f"{n} {word}" if n == 1 else f"{n} {word}s"
+
+
 def rel(path):
     return os.path.relpath(path, ROOT)
 
@@ -135,14 +139,13 @@ def load_commands(build):
         base = [a for a in syntax_only(args) if os.path.normpath(os.path.join(e["directory"], a)) != src]
         if base and os.path.basename(base[0]) in ("ccache", "sccache"):
             base = base[1:]
-        if not src.endswith(SOURCES):
-            continue
         if "/Unity/unity_" in src:
+            # A batch of the unity build (unity_0_cxx.cxx): its sources take its flags.
             for m in QUOTE_INCLUDE.findall(read(src)):
                 m = os.path.normpath(os.path.join(os.path.dirname(src), m))
-                if repo_file(m):
+                if repo_file(m) and m.endswith(SOURCES):
                     commands.setdefault(m, (e["directory"], base))
-        elif repo_file(src):
+        elif repo_file(src) and src.endswith(SOURCES):
             commands.setdefault(src, (e["directory"], base))
     return commands
 
@@ -320,12 +323,15 @@ def main():
               file=sys.stderr)
         return 2
     commands = load_commands(build)
+    if not commands:
+        print(f"check-includes: {rel(build)} compiles no source of the repository", file=sys.stderr)
+        return 2
     files = repo_files()
 
     rev = None
     if opts.files:
         why = {os.path.normpath(os.path.join(ROOT, f)): "named" for f in opts.files}
-        scope = f"{len(why)} named files"
+        scope = plural(len(why), "named file")
     elif opts.all:
         why = {f: "the whole tree" for f in files}
         scope = "the whole tree"
@@ -359,7 +365,7 @@ def main():
             print(f"{rel(path)}: {reason}")
         for path in skipped:
             print(f"{rel(path)}: not compiled by {rel(build)}, not checked")
-        print(f"check-includes: {scope}: {len(units)} files")
+        print(f"check-includes: {scope}: {plural(len(units), 'file')}")
         return 0
 
     jobs = []
@@ -384,10 +390,12 @@ def main():
                 lines = [l for l in err.splitlines() if l.strip()]
                 print(f"FAILED {name}", flush=True)
                 print("\n".join("    " + l for l in lines[:12]), flush=True)
+    for path in skipped:
+        print(f"check-includes: {rel(path)}: not compiled by {rel(build)}, not checked")
     for path in unplaced:
         print(f"check-includes: {rel(path)}: no source in its folder or above gives flags; not checked")
     elapsed = time.monotonic() - started
-    print(f"check-includes: {scope}: {len(jobs)} files compiled on their own in {elapsed:.0f} s "
+    print(f"check-includes: {scope}: {plural(len(jobs), 'file')} compiled on their own in {elapsed:.0f} s "
           f"({opts.jobs} at once); {len(failed)} failed", flush=True)
     if failed:
         print("check-includes: each file named above must include what it uses (the build in batches hid it)")
