@@ -18,6 +18,7 @@
 #include "frontdesk/forms/UfrmAddJddx.h"
 #include "hotel/UDanWeiZhiChu.h"
 #include "ui/UDBGridEh.h"
+#include "warehouse/UxfDetail.h"
 #include "warehouse/forms/UfrmAddWareInItem.h"
 #include "warehouse/forms/UfrmVenderSetup.h"
 #include "warehouse/forms/UfrmWareHouseSet.h"
