@@ -1,6 +1,7 @@
 // The goods picker on SQLite and PostgreSQL, driven by its controls: categories and their goods, stocked
 // goods only, the search (wildcards taken literally, a hit in another category located by its own item),
 // choosing and cancelling, the catalogue set-up opened from it, and its place on the screen.
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 #include "tests/warehouse/WareWindowFixture.h"
 
@@ -259,17 +260,19 @@ TEST_P(WarePickerWindow, TheSetUpOpenedFromTheModalPickerLeavesNothingBlocked)
                     uitest::ClickAsUser(vexotest::Find<QToolButton>(
                         picker, "SpeedButtonEditWare")); // returns once the set-up is closed
                     // Back in an event loop: the picker's own run still goes on.
-                    QTimer::singleShot(0, &scope, [&] {
-                        if (!picker || QApplication::activeModalWidget() != picker)
-                            return closeEntry();
-                        backInPicker = true;
-                        pickerShown = picker->isVisible() && picker->isEnabled();
-                        offered = GridNames(*picker);
-                        vexotest::GridRows(picker, "DBGridEh1")
-                            ->Locate(QStringLiteral("WareName"), QStringLiteral("苏打水"));
-                        uitest::ClickAsUser(vexotest::Find<QToolButton>(picker, "SpeedButtonOk"));
-                        uitest::WhenGone(&scope, picker, closeEntry);
-                    });
+                    vexotest::OnNextTurn(
+                        [&] {
+                            if (!picker || QApplication::activeModalWidget() != picker)
+                                return closeEntry();
+                            backInPicker = true;
+                            pickerShown = picker->isVisible() && picker->isEnabled();
+                            offered = GridNames(*picker);
+                            vexotest::GridRows(picker, "DBGridEh1")
+                                ->Locate(QStringLiteral("WareName"), QStringLiteral("苏打水"));
+                            uitest::ClickAsUser(vexotest::Find<QToolButton>(picker, "SpeedButtonOk"));
+                            uitest::WhenGone(&scope, picker, closeEntry);
+                        },
+                        &scope);
                 },
                 &entry);
             uitest::ClickAsUser(pick);
