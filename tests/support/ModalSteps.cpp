@@ -126,7 +126,7 @@ void FailedInModal(const std::string &where, const std::string &why)
     const QStringList closed = CloseModalWindows();
     ADD_FAILURE() << why << " in " << where << "; closed "
                   << (closed.isEmpty() ? std::string("no window (none was open)") : closed.join("; ").toStdString())
-                  << ", and any modal window that opens later in this test is closed as it waits";
+                  << ", and a modal window that opens later in this test with no step for it is closed as it waits";
 }
 
 // Stops the program when its code has been held in a loop that no closing of a window ends: better a clear
@@ -146,6 +146,17 @@ void FailedInModal(const std::string &where, const std::string &why)
                  windows.empty() ? "none" : windows.c_str());
     std::fflush(stderr);
     std::abort();
+}
+
+// Whether an armed step is ready to run now (in the window that waits).
+bool StepArmedFor()
+{
+    for (auto &[id, armed] : g_watch->armed) {
+        QWidget *window = nullptr;
+        if (armed.ready(window))
+            return true;
+    }
+    return false;
 }
 
 void OnIdleWatch()
@@ -176,14 +187,14 @@ void OnIdleWatch()
         w.waiting = open;
         open->installEventFilter(&w.hideFilter);
         w.waitingSince.start();
-        if (!w.failedInModal)
-            return;
     }
-    if (!w.failedInModal && w.waitingSince.elapsed() < w.deadlineMs)
+    // After a failed step a window waits no longer, unless a step armed since is about to run in it.
+    const bool atOnce = w.failedInModal && !StepArmedFor();
+    if (!atOnce && w.waitingSince.elapsed() < w.deadlineMs)
         return;
     const std::string name = DescribeWindow(open);
     w.waiting = nullptr;
-    if (w.failedInModal) {
+    if (atOnce) {
         ADD_FAILURE() << "closed " << name << ", opened after a step in a modal window failed";
     } else {
         ADD_FAILURE() << name << " waited " << w.waitingSince.elapsed() / 1000

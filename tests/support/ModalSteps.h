@@ -14,7 +14,8 @@
 // A step that fails ends the test's business with modal windows at once: when a check fails in it (EXPECT_…
 // or ASSERT_…, which returns only from the step) or it throws (a control not found, the focus not come), every
 // modal window and pop-up that is open is closed, the test fails naming the window, the steps still armed are
-// dropped, and a modal window that opens later in the test is closed as soon as it waits for input. Besides,
+// dropped, and a modal window that opens later in the test with no step armed for it is closed as soon as it
+// waits for input. Besides,
 // a modal window (or a pop-up menu) that holds the test's code in its loop with no step of the test working in
 // it is closed after ModalDeadlineMs(), failing the test with its name; a loop that holds the test's code four
 // times as long (one that no closing of a window ends) stops the program with a message that names the test
