@@ -19,6 +19,7 @@
 #include "reports/UpfrmPreview.h"
 #include "reports/UqvReportExport.h"
 #include "tests/cashier/CashierDbFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/UDBCtrls.h"
@@ -189,21 +190,20 @@ TEST_P(CheckOutWindow, CheckOutShowsTheBillInThePreview)
         ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")->findText(QStringLiteral("现金")));
     QString title;
     int pages = 0;
-    QObject scope;
-    auto *watch = new QTimer(&scope);
-    watch->setInterval(20);
-    QObject::connect(watch, &QTimer::timeout, [&] {
+    bool closed = false;
+    vexotest::PollingStep watch([&] {
         for (QMdiSubWindow *sub : area->subWindowList())
-            if (auto *preview = qobject_cast<Tpfrmpreview *>(sub->widget()); preview && !preview->Generating()) {
-                watch->stop();
+            if (auto *preview = qobject_cast<Tpfrmpreview *>(sub->widget());
+                preview && !preview->Generating() && !closed) {
+                closed = true;
                 title = preview->Report()->ReportTitle;
                 pages = preview->Report()->PageCount();
                 main.grab().save(QDir::temp().filePath(QStringLiteral("checkout_bill_preview.png")));
                 vexotest::Click(preview, "tbnClose");
             }
     });
-    watch->start();
     Click(f, "tbnSanKeJieZhang");
+    watch.Stop();
     SetMdiMainWindow(nullptr, nullptr);
     EXPECT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 0);
@@ -1128,8 +1128,9 @@ TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledA
         ASSERT_FALSE(room->view()->isVisible());
     };
     const auto typeRoom = [room](const QString &text) {
-        QTest::keyClick(room->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(room->lineEdit(), text);
+        vexotest::ClickInto(room->lineEdit());
+        vexotest::PressKey(room->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        vexotest::TypeKeys(room->lineEdit(), text);
         vexotest::PumpEvents();
     };
     struct Way {
@@ -1140,7 +1141,8 @@ TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledA
         {"clicked in the drop-down", [&] { clickInList(QStringLiteral("102")); }},
         {"the down arrow in the box",
          [&] {
-             QTest::keyClick(room->lineEdit(), Qt::Key_Down);
+             vexotest::ClickInto(room->lineEdit());
+             vexotest::PressKey(room->lineEdit(), Qt::Key_Down);
              vexotest::PumpEvents();
          }},
         {"typed", [&] { typeRoom(QStringLiteral("102")); }},
@@ -1152,8 +1154,7 @@ TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledA
         ASSERT_EQ(room->currentText(), QStringLiteral("101"));
         picker->SetDateTime(At("2024-03-03 11:00:00"));
         style->setCurrentIndex(style->findText(QStringLiteral("现金")));
-        QTest::keyClick(room->lineEdit(), Qt::Key_Return);
-        vexotest::PumpEvents();
+        vexotest::PressKey(room->lineEdit(), Qt::Key_Return);
         ASSERT_EQ(shown("jzTime"), QStringLiteral("2024-03-03 11:00:00"));
         ASSERT_EQ(shown("YingBu"), QStringLiteral("￥295.50"));
 
@@ -1204,8 +1205,8 @@ TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledA
         clickInList(QStringLiteral("102"));
         picker->SetDateTime(At("2024-03-03 11:00:00"));
         if (typed.isEmpty()) {
-            QTest::keyClick(room->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(room->lineEdit(), Qt::Key_Backspace);
+            vexotest::PressKey(room->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+            vexotest::PressKey(room->lineEdit(), Qt::Key_Backspace);
         } else {
             typeRoom(typed);
         }
@@ -1213,7 +1214,7 @@ TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledA
         EXPECT_EQ(style->currentIndex(), -1);
         EXPECT_EQ(vexotest::Find<QListWidget>(f, "ListBoxRoomPhone")->count(), 0);
         EXPECT_GT(picker->DateTime(), At("2024-03-03 11:00:00"));
-        QTest::keyClick(room->lineEdit(), Qt::Key_Return);
+        vexotest::PressKey(room->lineEdit(), Qt::Key_Return);
         EXPECT_EQ(Balloon(), refusal);
         EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
     }
@@ -1243,12 +1244,11 @@ TEST_P(CheckOutWindow, RefusalsComeAtTheirControlBeforeAnythingIsAskedAndTheChec
         auto *text = picker->findChild<QLineEdit *>();
         ASSERT_NE(text, nullptr);
         QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(6, text->height() / 2));
-        QTest::keyClicks(picker, time);
+        vexotest::TypeKeys(picker, time);
         vexotest::PumpEvents();
         ASSERT_EQ(picker->DateTime(), At(time.toUtf8().constData())) << picker->text().toStdString();
     };
-    QTest::mouseClick(room->lineEdit(), Qt::LeftButton);
-    QTest::keyClicks(room->lineEdit(), QStringLiteral("101"));
+    vexotest::ClickAndType(room->lineEdit(), QStringLiteral("101"));
     typeTime(QStringLiteral("2024-02-28 12:00:00"));
     vexotest::MouseClick(f, "tbnSanKeJieSuan");
     EXPECT_TRUE(vexotest::BalloonAt(picker, QStringLiteral("结算时间不能早于登记时间。")));

@@ -274,12 +274,12 @@ TEST_P(SettingsWindow, AddingARoomStoresTheOneBeingTypedAndTypingGoesIntoTheNewR
     };
     vexotest::MouseClick(w, "tbnNewRoom");
     ASSERT_EQ(Rooms(w)->State(), dsInsert);
-    vexotest::TypeKeys(QStringLiteral("8101"));
+    vexotest::TypeKeys(vexotest::Find<TDBGridEh>(w, "DBGridRoomSet"), QStringLiteral("8101"));
     describe(QStringLiteral("标准间"));
     vexotest::MouseClick(w, "tbnNewRoom");
     ASSERT_EQ(Rooms(w)->State(), dsInsert) << "新增 began no row";
     EXPECT_EQ(Int("select count(*) from FangJianSheZhi where RoomNum = '8101'"), 1);
-    vexotest::TypeKeys(QStringLiteral("8101"));
+    vexotest::TypeKeys(vexotest::Find<TDBGridEh>(w, "DBGridRoomSet"), QStringLiteral("8101"));
     describe(QStringLiteral("标准间"));
     g_BalloonHintMgr->Balloon().Description.clear();
     const size_t errors = Prompt().errors.size();

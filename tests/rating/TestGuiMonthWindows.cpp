@@ -277,16 +277,15 @@ TEST_P(GuiMonth, GroupsEditedAndTheirStatisticsForAPeriod)
         uitest::OnNextModalHolding<TqvInputBox>(&w, [&answered, typed](QWidget *box) {
             EXPECT_EQ(box->windowTitle(), QStringLiteral("增加新组"));
             auto *edit = vexotest::Find<QLineEdit>(box, "EditText");
-            box->activateWindow(); // as the window manager hands a new box the keys
-            EXPECT_TRUE(QTest::qWaitForWindowActive(box));
-            EXPECT_EQ(QApplication::focusWidget(), edit) << "the box's field has not the keys";
+            box->activateWindow();      // as the window manager hands a new box the keys
+            vexotest::AwaitFocus(edit); // the box's field has the keys
             for (const Typed &t : typed) {
                 SCOPED_TRACE(t.text.toStdString());
                 edit->selectAll();
                 if (t.text.isEmpty())
-                    QTest::keyClick(edit, Qt::Key_Delete);
-                vexotest::TypeKeys(t.text);
-                QTest::keyClick(edit, Qt::Key_Return);
+                    vexotest::PressKey(edit, Qt::Key_Delete);
+                vexotest::TypeKeys(edit, t.text);
+                vexotest::PressKey(edit, Qt::Key_Return);
                 vexotest::PumpEvents();
                 if (t.refusal.isEmpty())
                     EXPECT_FALSE(box->isVisible());
@@ -299,7 +298,7 @@ TEST_P(GuiMonth, GroupsEditedAndTheirStatisticsForAPeriod)
                 }
             }
             if (box->isVisible())
-                QTest::keyClick(edit, Qt::Key_Escape);
+                vexotest::PressKey(edit, Qt::Key_Escape);
             answered = true;
         });
         MouseClick(&w, "sbtnAddGroup");
@@ -411,18 +410,18 @@ TEST_P(GuiMonth, AnAccountTypedAfterAddingGoesIntoTheNewRowAndAnEmptyCodeIsRefus
         TDataSet *t = vexotest::GridRows(w, "DBGrid1");
         vexotest::MouseClick(w, "btnAdd");
         ASSERT_EQ(t->State(), dsInsert);
-        vexotest::TypeKeys(QStringLiteral("A8\t甲乙"));
+        vexotest::TypeKeys(vexotest::Find<TDBGridEh>(w, "DBGrid1"), QStringLiteral("A8\t甲乙"));
         vexotest::MouseClick(w, "btnAdd"); // A8 stored, the next account begun
         ASSERT_EQ(t->State(), dsInsert);
         EXPECT_EQ(accounts(), before + QStringLiteral(" A8/甲乙"));
-        vexotest::TypeKeys(QStringLiteral("A9"));
+        vexotest::TypeKeys(vexotest::Find<TDBGridEh>(w, "DBGrid1"), QStringLiteral("A9"));
         vexotest::MouseClick(w, "btnApply");
         EXPECT_EQ(t->State(), dsBrowse);
         EXPECT_EQ(accounts(), before + QStringLiteral(" A8/甲乙 A9/"));
 
         // A holder typed without a code.
         vexotest::MouseClick(w, "btnAdd");
-        vexotest::TypeKeys(QStringLiteral("\t丙"));
+        vexotest::TypeKeys(vexotest::Find<TDBGridEh>(w, "DBGrid1"), QStringLiteral("\t丙"));
         vexotest::MouseClick(w, "btnApply");
         EXPECT_TRUE(Prompt().errors.empty()) << "应用 told its refusal in a box";
         EXPECT_TRUE(vexotest::BalloonAtCell(vexotest::Find<TDBGridEh>(w, "DBGrid1"), "Account",

@@ -9,6 +9,7 @@
 #include "reports/Uqvpagesetup.h"
 #include "reports/Uqvreportmgr.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/Uqvmdichildmgr.h"
@@ -126,9 +127,9 @@ TEST_F(GuiPreview, PagesTurnByButtonsEditorAndKeys)
     QSpinBox *page = Child<QSpinBox>("CSpinEditPage");
     page->setFocus();
     page->selectAll();
-    QTest::keyClicks(page, QStringLiteral("3"));
+    vexotest::TypeKeys(page, QStringLiteral("3"));
     EXPECT_EQ(window->CurrentPage(), 1);
-    QTest::keyClick(page, Qt::Key_Return);
+    vexotest::PressKey(page, Qt::Key_Return);
     EXPECT_EQ(window->CurrentPage(), 3);
     window->GoToPage(999);
     EXPECT_EQ(window->CurrentPage(), pages);
@@ -136,11 +137,11 @@ TEST_F(GuiPreview, PagesTurnByButtonsEditorAndKeys)
     // Keys.
     window->activateWindow();
     Child<QWidget>("QRPreview")->setFocus();
-    QTest::keyClick(Child<QWidget>("QRPreview"), Qt::Key_Home, Qt::ControlModifier);
+    vexotest::PressKey(Child<QWidget>("QRPreview"), Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(window->CurrentPage(), 1);
-    QTest::keyClick(Child<QWidget>("QRPreview"), Qt::Key_PageDown);
+    vexotest::PressKey(Child<QWidget>("QRPreview"), Qt::Key_PageDown);
     EXPECT_EQ(window->CurrentPage(), 2);
-    QTest::keyClick(Child<QWidget>("QRPreview"), Qt::Key_PageUp);
+    vexotest::PressKey(Child<QWidget>("QRPreview"), Qt::Key_PageUp);
     EXPECT_EQ(window->CurrentPage(), 1);
     rpttest::SaveGrab(window, QStringLiteral("rpt-preview"));
 }
@@ -157,13 +158,13 @@ TEST_F(GuiPreview, ZoomStaysBetween5And200AndAppliesOnEnter)
     for (const Case c : {Case{"300", 200}, Case{"3", 5}, Case{"75", 75}}) {
         zoom->setFocus();
         zoom->selectAll();
-        QTest::keyClicks(zoom, QString::fromLatin1(c.typed));
-        QTest::keyClick(zoom, Qt::Key_Return);
+        vexotest::TypeKeys(zoom, QString::fromLatin1(c.typed));
+        vexotest::PressKey(zoom, Qt::Key_Return);
         EXPECT_EQ(window->Zoom(), c.zoom) << c.typed;
         EXPECT_EQ(zoom->value(), c.zoom);
     }
     zoom->selectAll();
-    QTest::keyClicks(zoom, QStringLiteral("150"));
+    vexotest::TypeKeys(zoom, QStringLiteral("150"));
     EXPECT_EQ(window->Zoom(), 75); // not applied without Enter
     window->FitWidth();
     EXPECT_GT(window->Zoom(), 5);
@@ -400,9 +401,9 @@ TEST_F(GuiPreview, ShowReportPreviewReturnsWhenItsWindowIsClosedAndAsAnMdiChild)
     main.show();
     SetMdiMainWindow(area, &main);
     bool wasChild = false;
-    QTimer::singleShot(50, [&] {
+    vexotest::PollingStep closing([&] {
         for (QMdiSubWindow *sub : area->subWindowList())
-            if (auto *p = qobject_cast<Tpfrmpreview *>(sub->widget())) {
+            if (auto *p = qobject_cast<Tpfrmpreview *>(sub->widget()); p && !wasChild) {
                 wasChild = true;
                 for (int i = 0; i < 200 && p->Generating(); ++i)
                     QTest::qWait(5);
@@ -411,6 +412,7 @@ TEST_F(GuiPreview, ShowReportPreviewReturnsWhenItsWindowIsClosedAndAsAnMdiChild)
             }
     });
     ShowReportPreview(Shared(ListReport(NumberedRows(50, 10))));
+    closing.Stop();
     SetMdiMainWindow(nullptr, nullptr);
     EXPECT_TRUE(wasChild);
     EXPECT_THROW(ShowReportPreview(nullptr), Exception);
@@ -506,11 +508,9 @@ TEST_F(GuiPreview, PageSetUpOpensOnTheReportsPaperAndStoresWholeMillimetres)
     QPrinter pdf;
     pdf.setOutputFormat(QPrinter::PdfFormat);
     TqvPageSetup real;
-    QTimer::singleShot(200, [] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            rpttest::SaveGrab(w, QStringLiteral("rpt-pagesetup"));
-            w->close();
-        }
+    vexotest::OnNextModal([](QWidget *w) {
+        rpttest::SaveGrab(w, QStringLiteral("rpt-pagesetup"));
+        w->close();
     });
     EXPECT_FALSE(real.Execute(nullptr, pdf));
 }

@@ -82,7 +82,7 @@ TEST(GuiControlsFunc, MoneyFilterOnTypedKeys)
     QLineEdit edit;
     InstallMoneyKeyFilter(&edit);
     edit.show();
-    QTest::keyClicks(&edit, QStringLiteral("1a2.x345-6"));
+    vexotest::TypeKeys(&edit, QStringLiteral("1a2.x345-6"));
     EXPECT_EQ(edit.text(), QStringLiteral("-12.345"));
 }
 
@@ -118,7 +118,7 @@ TEST(GuiControlsFunc, MoneyFilterTellsWhyAKeyIsRefused)
         edit->setCursorPosition(c.caret);
         g_BalloonHintMgr->Balloon().HideHint();
         g_BalloonHintMgr->Balloon().Description.clear();
-        QTest::keyClicks(edit, QString(QChar(c.key)));
+        vexotest::TypeKeys(edit, QString(QChar(c.key)));
         EXPECT_EQ(edit->text().toStdString(), c.want);
         if (*c.refusal) {
             EXPECT_TRUE(vexotest::BalloonAt(edit, QString::fromUtf8(c.refusal)));
@@ -153,8 +153,8 @@ TEST(GuiControlsFunc, MoneyEditTakesOnlyAnAmountPastedAndSaysWhy)
         SCOPED_TRACE(p.clipboard);
         g_BalloonHintMgr->Balloon().HideHint();
         QGuiApplication::clipboard()->setText(QString::fromUtf8(p.clipboard));
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        vexotest::PressKey(edit, Qt::Key_A, Qt::ControlModifier);
+        vexotest::PressKey(edit, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(edit->text().toStdString(), p.want);
         if (p.told)
             EXPECT_TRUE(vexotest::BalloonAt(edit, QStringLiteral("金额只能输入数字、小数点和负号。")));
@@ -162,8 +162,8 @@ TEST(GuiControlsFunc, MoneyEditTakesOnlyAnAmountPastedAndSaysWhy)
             EXPECT_FALSE(g_BalloonHintMgr->Balloon().isVisible());
     }
     // Whoever follows the clerk's typing saw only amounts, the minus typed in front as well.
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, QStringLiteral("9-"));
+    vexotest::PressKey(edit, Qt::Key_A, Qt::ControlModifier);
+    vexotest::TypeKeys(edit, QStringLiteral("9-"));
     EXPECT_EQ(edit->text(), QStringLiteral("-9"));
     EXPECT_EQ(edited, (QStringList{"88.5", "-7", "9", "-9"})) << edited.join(' ').toStdString();
     for (const QString &t : edited)
@@ -203,20 +203,20 @@ TEST(GuiControlsFunc, MoneyFilterTypesOverTheSelection)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         before->setFocus();
         if (c.select == TabInto) {
-            QTest::keyClick(before, Qt::Key_Tab);
+            vexotest::PressKey(before, Qt::Key_Tab);
         } else {
             edit->setFocus();
-            QTest::keyClick(edit, Qt::Key_End);
+            vexotest::PressKey(edit, Qt::Key_End);
         }
         ASSERT_TRUE(edit->hasFocus());
         if (c.select == SelectAll)
-            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            vexotest::PressKey(edit, Qt::Key_A, Qt::ControlModifier);
         if (c.select == Part) // "2.5"
             for (int i = 0; i < 3; ++i)
-                QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+                vexotest::PressKey(edit, Qt::Key_Left, Qt::ShiftModifier);
         if (c.select != None)
             ASSERT_TRUE(edit->hasSelectedText());
-        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        vexotest::TypeKeys(edit, QString::fromLatin1(c.typed));
         EXPECT_EQ(edit->text().toStdString(), c.want);
     }
 }

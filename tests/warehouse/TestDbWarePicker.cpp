@@ -2,6 +2,7 @@
 // goods only, the search (wildcards taken literally, a hit in another category located by its own item),
 // choosing and cancelling, the catalogue set-up opened from it, and its place and width on the screen (a long
 // category's name cut in its title).
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 #include "tests/warehouse/WareWindowFixture.h"
 
@@ -261,17 +262,19 @@ TEST_P(WarePickerWindow, TheSetUpOpenedFromTheModalPickerLeavesNothingBlocked)
                     uitest::ClickAsUser(vexotest::Find<QToolButton>(
                         picker, "SpeedButtonEditWare")); // returns once the set-up is closed
                     // Back in an event loop: the picker's own run still goes on.
-                    QTimer::singleShot(0, &scope, [&] {
-                        if (!picker || QApplication::activeModalWidget() != picker)
-                            return closeEntry();
-                        backInPicker = true;
-                        pickerShown = picker->isVisible() && picker->isEnabled();
-                        offered = GridNames(*picker);
-                        vexotest::GridRows(picker, "DBGridEh1")
-                            ->Locate(QStringLiteral("WareName"), QStringLiteral("苏打水"));
-                        uitest::ClickAsUser(vexotest::Find<QToolButton>(picker, "SpeedButtonOk"));
-                        uitest::WhenGone(&scope, picker, closeEntry);
-                    });
+                    vexotest::OnNextTurn(
+                        [&] {
+                            if (!picker || QApplication::activeModalWidget() != picker)
+                                return closeEntry();
+                            backInPicker = true;
+                            pickerShown = picker->isVisible() && picker->isEnabled();
+                            offered = GridNames(*picker);
+                            vexotest::GridRows(picker, "DBGridEh1")
+                                ->Locate(QStringLiteral("WareName"), QStringLiteral("苏打水"));
+                            uitest::ClickAsUser(vexotest::Find<QToolButton>(picker, "SpeedButtonOk"));
+                            uitest::WhenGone(&scope, picker, closeEntry);
+                        },
+                        &scope);
                 },
                 &entry);
             uitest::ClickAsUser(pick);

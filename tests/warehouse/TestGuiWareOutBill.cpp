@@ -2,6 +2,7 @@
 // quantity checked when its cell is committed (left by Tab without a money balloon), prices and notes typed,
 // and the save drawing across two batches with tax and profit, refusing a quantity below 1 in words true of
 // it, or refused at the grid when another desk drew from a batch meanwhile.
+#include "tests/support/WindowControls.h"
 #include "tests/warehouse/WareFormFixture.h"
 #include "warehouse/forms/UWareBillGrid.h"
 #include "warehouse/forms/UfrmWareOutBill.h"
@@ -52,16 +53,16 @@ protected:
         QLineEdit *editor = Editor();
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
-        QTest::keyClick(editor, Qt::Key_Delete);
+        vexotest::PressKey(editor, Qt::Key_Delete);
         bool ascii = true;
         for (QChar ch : text)
             ascii = ascii && ch.unicode() < 128;
         if (ascii)
-            QTest::keyClicks(editor, text);
+            vexotest::TypeKeys(editor, text);
         else
             editor->insert(text); // the test library types ASCII only
         if (commit)
-            QTest::keyClick(editor, Qt::Key_Return);
+            vexotest::PressKey(editor, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
     // The open cell editor; null when none is open.
@@ -128,7 +129,7 @@ TEST_P(GuiWareOutBill, TypedCellsAreTakenWhenCommitted)
     EXPECT_TRUE(Prompt().told.isEmpty());
     EXPECT_EQ(bill->Items.GetItem(0)->OutCount, 1);
     ASSERT_NE(Editor(), nullptr);
-    QTest::keyClick(Editor(), Qt::Key_Return);
+    vexotest::PressKey(Editor(), Qt::Key_Return);
     QCoreApplication::processEvents(); // the delegate commits the editor in a queued call
     ASSERT_FALSE(Prompt().told.isEmpty());
     EXPECT_EQ(Prompt().told.last(),
@@ -177,14 +178,14 @@ TEST_P(GuiWareOutBill, AQuantityTypedOverTheSelectionInItsCellReplacesIt)
     QLineEdit *editor = Editor();
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->text(), QStringLiteral("1"));
-    QTest::keyClick(editor, Qt::Key_End);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("-3"));
+    vexotest::PressKey(editor, Qt::Key_End);
+    vexotest::PressKey(editor, Qt::Key_A, Qt::ControlModifier);
+    vexotest::TypeKeys(editor, QStringLiteral("-3"));
     EXPECT_EQ(editor->text(), QStringLiteral("-3"));
     // And a quantity the batch has: 3 over the whole text.
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("3"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    vexotest::PressKey(editor, Qt::Key_A, Qt::ControlModifier);
+    vexotest::TypeKeys(editor, QStringLiteral("3"));
+    vexotest::PressKey(editor, Qt::Key_Return);
     QCoreApplication::processEvents(); // the delegate commits the editor in a queued call
     EXPECT_EQ(bill->Items.GetItem(0)->OutCount, 3);
 }
