@@ -309,7 +309,7 @@ TEST_P(CheckOut, ABillThatMovedAfterSettlingIsNotStored)
              p.Add("d", s.djlsh, ftInteger);
              s.qtFei = Float("select qtFei from RuZhuDengJi where djlsh = :d", p); // jzMoney and YingBu stale
          },
-         25, 0, 0, 0, "结帐金额：￥180.00，应补 ￥180.00，与各项费用不符。"},
+         25, 0, 0, 0, "消费：结算时 0 笔，￥0.00；现在 1 笔，￥25.00。"},
         // A call made before the check-out time and stored after the bill was settled.
         {"phone call", [](TRoomOption &s) { StoreCall(s.RoomNum, 12.5); }, 0, 0, 0, 12.5,
          "话单：结算时 0 条，￥0.00；现在 1 条，￥12.50。"},
