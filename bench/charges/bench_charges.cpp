@@ -4,8 +4,8 @@
 // stays with their consumption, deposits and room changes, and 1,000,000 rated calls across the five call
 // tables the bill reads (gjhd, gnhd, teshuhuadan, IPhd, pthd), spread over a year over the rooms' phones
 // and other phone users. The checked-out stays' bills hold their calls as postings (ZhangDanHuaDan) and keep
-// their times (ZhangDanShiDuan), made as the upgrade makes them for an old database (BuildBillCallsOnce),
-// which is timed too.
+// their times (ZhangDanShiDuan, a row per piece), made as the upgrade makes them for an old database
+// (BuildBillCallsOnce), which is timed too.
 //
 //     bench_charges [checkedOut=100000] [calls=1000000] [runs=5]
 #include "core/UdmConnect.h"
@@ -180,8 +180,8 @@ void Fill(QSqlDatabase db, QRandomGenerator &rnd, int checkedOut, qint64 calls)
 // on the empty one already, so its markers go first). Returns the seconds it took, wall and the thread's CPU.
 std::pair<double, double> BuildPostings()
 {
-    g_SqlFunc->ExecSql(
-        QStringLiteral("delete from QvSerial where SerialName in ('ZhangDanHuaDan', 'ZhangDanShiDuan')"));
+    g_SqlFunc->ExecSql(QStringLiteral("delete from QvSerial where SerialName in "
+                                      "('ZhangDanHuaDan', 'ZhangDanShiDuan', 'ZhangDanShiDuanFenDuan')"));
     QElapsedTimer t;
     const double cpuStart = ThreadCpuSeconds();
     t.start();

@@ -236,7 +236,7 @@ TEST_P(SettingsWindow, TheRoomNumberCellStopsAtTheRuleOfRoomNumbers)
     vexotest::MouseClick(w, "tbnNewRoom");
     ASSERT_EQ(Rooms(w)->State(), dsInsert);
     const QString typed = QStringLiteral("A座行政楼东翼三层豪华商务套房第二十八号房间"); // 22 characters
-    vexotest::TypeKeys(typed);
+    vexotest::TypeKeys(vexotest::Find<TDBGridEh>(w, "DBGridRoomSet"), typed);
     auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(cell, nullptr) << "no cell editor";
     EXPECT_EQ(cell->text(), typed.left(20));
