@@ -1030,7 +1030,8 @@ private:
     // What the run did that the checks are to see at least once, from the logs: a check-out undone after another
     // guest had the room and left (another stay's bill of the room closed after the check-out and before the
     // undo); two guests of a room undone in turn (one's check-out undone after the other's bill of the room closed,
-    // then the other's undone after the first one's next check-out); a check-out undone after the record of a
+    // then the other's undone after the first one's next check-out), and three (the second and a third so in turn
+    // too); a check-out undone after the record of a
     // guest who had the room since was deleted.
     void CountFeatured()
     {
@@ -1041,17 +1042,29 @@ private:
             };
             if (std::any_of(room.begin(), room.end(), closedSince))
                 ++m_f.featured[QStringLiteral("check-out undone after another guest")];
-            // u undone after the other's (y's) check-out, which was undone after u's stay checked out again.
-            const auto inTurn = [&](const TBill *y) {
-                if (y->state != TBillState::Undone || !closedSince(y) || y->undo->begin < u.undo->ack)
+            // u undone after the other's (y's) check-out, which was undone after u's stay checked out again; a
+            // third (z) undone so after y.
+            const auto inTurn = [&](const TBill &a, const TBill *y) {
+                if (y->state != TBillState::Undone || y->djlsh == a.djlsh || y->Begin() <= a.Ack() || y->Ack() < 0 ||
+                    y->Ack() >= a.undo->begin || y->undo->begin < a.undo->ack)
                     return false;
-                const std::vector<const TTold *> &outs = m_checkOuts[u.djlsh];
+                const std::vector<const TTold *> &outs = m_checkOuts[a.djlsh];
                 return std::any_of(outs.begin(), outs.end(), [&](const TTold *out) {
-                    return out->begin > u.undo->ack && out->ack < y->undo->begin;
+                    return out->begin > a.undo->ack && out->ack < y->undo->begin;
                 });
             };
-            if (std::any_of(room.begin(), room.end(), inTurn))
+            bool two = false, three = false;
+            for (const TBill *y : room) {
+                if (!inTurn(u, y))
+                    continue;
+                two = true;
+                three = three || std::any_of(room.begin(), room.end(),
+                                             [&](const TBill *z) { return z->djlsh != u.djlsh && inTurn(*y, z); });
+            }
+            if (two)
                 ++m_f.featured[QStringLiteral("two guests of a room undone in turn")];
+            if (three)
+                ++m_f.featured[QStringLiteral("three guests of a room undone in turn")];
             const auto deletedSince = [&](const TDeletion &d) {
                 const TTold *out = LastCheckOut(d.told.djlsh, d.told.begin);
                 return d.told.djlsh != u.djlsh && d.record.room == u.room && out && out->begin > u.Ack() &&
@@ -1891,6 +1904,7 @@ QStringList TSoakFindings::Featured()
             QStringLiteral("stay undone twice in turn"),
             QStringLiteral("check-out undone after another guest"),
             QStringLiteral("two guests of a room undone in turn"),
+            QStringLiteral("three guests of a room undone in turn"),
             QStringLiteral("check-out record deleted"),
             QStringLiteral("check-out undone after a later guest's record was deleted"),
             QStringLiteral("call reported late"),
@@ -1902,7 +1916,7 @@ int TSoakFindings::Operations() const
 {
     int n = 0;
     for (const auto &[op, counts] : outcomes)
-        if (op != QLatin1String("call") && op != QLatin1String("undotwice") && op != QLatin1String("undotwointurn") &&
+        if (op != QLatin1String("call") && op != QLatin1String("undotwice") && op != QLatin1String("undointurn") &&
             op != QLatin1String("deletethenundo")) // their steps count on their own
             for (const auto &[outcome, count] : counts)
                 if (outcome != QLatin1String("idle"))

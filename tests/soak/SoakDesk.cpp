@@ -108,7 +108,7 @@ void TSoakDesk::Run(qint64 endMs)
         {"undo", 5, &TSoakDesk::UndoCheckOut, false},
         {"undo", 3, &TSoakDesk::UndoAfterOtherGuest, false},
         {"undotwice", 3, &TSoakDesk::UndoTwice, false},
-        {"undotwointurn", 2, &TSoakDesk::UndoTwoGuestsInTurn, false},
+        {"undointurn", 2, &TSoakDesk::UndoGuestsInTurn, false},
         {"delete", 3, &TSoakDesk::DeleteRecord, false},
         {"deletethenundo", 2, &TSoakDesk::DeleteThenUndo, false},
     };
@@ -118,10 +118,10 @@ void TSoakDesk::Run(qint64 endMs)
             return 0;
         if (op.run == &TSoakDesk::UndoAfterOtherGuest && !m_stored.contains(QStringLiteral("undo after other")))
             return 4 * op.weight;
-        // The first desk (whose clerk types no times) works on two guests of a room undone in turn, the last one on
-        // a deletion before an undo, until it has done one.
-        if (m_index == 0 && op.run == &TSoakDesk::UndoTwoGuestsInTurn &&
-            !m_stored.contains(QStringLiteral("undotwointurn")))
+        // The first desk (whose clerk types no times) works on three guests of a room undone in turn, the last one
+        // on a deletion before an undo, until it has done one.
+        if (m_index == 0 && op.run == &TSoakDesk::UndoGuestsInTurn &&
+            !m_stored.contains(QStringLiteral("undointurn 3")))
             return 20 * op.weight;
         if (m_index == m_run.settings.desks - 1 && op.run == &TSoakDesk::DeleteThenUndo &&
             !m_stored.contains(QStringLiteral("deletethenundo")))
@@ -605,90 +605,96 @@ TSoakDesk::TOutcome TSoakDesk::CheckOutAgain(const QString &room, int settlings)
     return CheckOutRoom(room, shown, picker, settlings);
 }
 
-std::vector<TSoakDesk::TRecordPair> TSoakDesk::RecordPairsOfVacantRooms()
+std::vector<TSoakDesk::TRoomGuests> TSoakDesk::GuestsOfVacantRooms(int guests)
 {
     // The latest records as the records window lists them, by the moment their bill closed; of each vacant room
-    // the last one and the last one before it of another stay.
+    // the last one and the last ones before it of other stays, `guests` in all.
     const QStringList vacant = VacantRooms();
     TADOQuery q(dmConnect->ADOConnection.get());
     q.SQL.SetText(QStringLiteral("select djlsh, RoomNum from LvKeJieZhangJiLu order by jzXieRuTime desc, djlsh desc "
                                  "limit %1")
-                      .arg(4 * m_run.rooms.size()));
+                      .arg(6 * m_run.rooms.size()));
     q.Open();
-    std::map<QString, TRecordPair> pairs;
+    std::map<QString, TRoomGuests> rooms;
     for (q.First(); !q.Eof(); q.Next()) {
         const int djlsh = q.Fields()[0]->AsInteger();
         const QString room = q.Fields()[1]->AsString().trimmed();
         if (!vacant.contains(room))
             continue;
-        TRecordPair &pair = pairs[room];
-        pair.room = room;
-        if (pair.later == 0)
-            pair.later = djlsh;
-        else if (pair.earlier == 0 && djlsh != pair.later)
-            pair.earlier = djlsh;
+        TRoomGuests &found = rooms[room];
+        found.room = room;
+        if (static_cast<int>(found.stays.size()) < guests &&
+            std::find(found.stays.begin(), found.stays.end(), djlsh) == found.stays.end())
+            found.stays.insert(found.stays.begin(), djlsh);
     }
     q.Close();
-    std::vector<TRecordPair> found;
-    for (const auto &[room, pair] : pairs)
-        if (pair.earlier != 0)
-            found.push_back(pair);
+    std::vector<TRoomGuests> found;
+    for (const auto &[room, guestsThere] : rooms)
+        if (static_cast<int>(guestsThere.stays.size()) == guests)
+            found.push_back(guestsThere);
     return found;
 }
 
-std::optional<TSoakDesk::TRecordPair> TSoakDesk::TwoGuestsOfARoom(const QString &within, TOutcome &none)
+std::optional<TSoakDesk::TRoomGuests> TSoakDesk::GuestsOfARoom(const QString &within, int guests, TOutcome &none)
 {
-    const std::vector<TRecordPair> pairs = RecordPairsOfVacantRooms();
-    if (!pairs.empty())
-        return pairs.at(static_cast<size_t>(Between(0, static_cast<int>(pairs.size()) - 1)));
+    const std::vector<TRoomGuests> found = GuestsOfVacantRooms(guests);
+    if (!found.empty())
+        return found.at(static_cast<size_t>(Between(0, static_cast<int>(found.size()) - 1)));
     none = Idle();
     if (m_stored.contains(within))
         return std::nullopt;
-    // Until the desk has done it once: the clerk lets a vacant room to two guests in turn, each checked out at
+    // Until the desk has done it once: the clerk lets a vacant room to the guests in turn, each checked out at
     // once.
     const QStringList vacant = VacantRooms();
     if (vacant.isEmpty())
         return std::nullopt;
-    TRecordPair pair;
-    pair.room = vacant.at(Between(0, static_cast<int>(vacant.size()) - 1));
-    for (int guest = 0; guest < 2; ++guest) {
-        const TOutcome in = Attempt([&] { return CheckInTo(pair.room, false); });
+    TRoomGuests let;
+    let.room = vacant.at(Between(0, static_cast<int>(vacant.size()) - 1));
+    for (int guest = 0; guest < guests; ++guest) {
+        const TOutcome in = Attempt([&] { return CheckInTo(let.room, false); });
         Log(QStringLiteral("checkin"), in, within);
         // The check-out in a later second than the check-in time (which the table keeps to the second).
         QThread::msleep(static_cast<unsigned long>(1020 - SoakNowMs() % 1000));
         const TOutcome out =
-            in.outcome == QLatin1String("done") ? Attempt([&] { return CheckOutAgain(pair.room, 6); }) : in;
+            in.outcome == QLatin1String("done") ? Attempt([&] { return CheckOutAgain(let.room, 6); }) : in;
         if (in.outcome == QLatin1String("done"))
             Log(QStringLiteral("checkout"), out, within);
         if (out.outcome != QLatin1String("done")) {
-            none = Refused(QStringLiteral("stopped at letting %1 (%2)").arg(pair.room, out.outcome));
+            none = Refused(QStringLiteral("stopped at letting %1 (%2)").arg(let.room, out.outcome));
             return std::nullopt;
         }
-        (guest == 0 ? pair.earlier : pair.later) = in.told.value(QStringLiteral("djlsh")).toInt();
+        let.stays.push_back(in.told.value(QStringLiteral("djlsh")).toInt());
     }
-    return pair;
+    return let;
 }
 
-TSoakDesk::TOutcome TSoakDesk::UndoTwoGuestsInTurn()
+TSoakDesk::TOutcome TSoakDesk::UndoGuestsInTurn()
 {
-    // Two guests who left a vacant room one after the other: the first one's check-out undone and the guest
-    // checked out again, then the second one's.
-    const QString within = QStringLiteral("undotwointurn");
+    // Two or three guests who left a vacant room one after the other: the first one's check-out undone and the
+    // guest checked out again, then the second one's, then the third one's. The first desk undoes three until it
+    // has done so once.
+    const QString within = QStringLiteral("undointurn");
+    const int guests = m_index == 0 && !m_stored.contains(QStringLiteral("undointurn 3")) ? 3 : Between(2, 3);
     TOutcome none;
-    const std::optional<TRecordPair> pair = TwoGuestsOfARoom(within, none);
-    if (!pair)
+    const std::optional<TRoomGuests> found = GuestsOfARoom(within, guests, none);
+    if (!found)
         return none;
     QJsonObject told;
-    told[QStringLiteral("room")] = pair->room;
-    told[QStringLiteral("djlsh")] = pair->earlier;
-    told[QStringLiteral("later")] = pair->later;
-    return RunSteps(
-        within,
-        {{"undo", [&] { return UndoRecord(pair->earlier); }, true, [&] { return IsStayInHouse(pair->earlier); }},
-         {"checkout", [&] { return CheckOutAgain(pair->room, 6); }, false},
-         {"undo", [&] { return UndoRecord(pair->later); }, true, [&] { return IsStayInHouse(pair->later); }},
-         {"checkout", [&] { return CheckOutAgain(pair->room, 6); }, false}},
-        told);
+    told[QStringLiteral("room")] = found->room;
+    QJsonArray stays;
+    std::vector<TStep> steps;
+    for (const int djlsh : found->stays) {
+        stays.append(djlsh);
+        steps.push_back({"undo", [this, djlsh] { return UndoRecord(djlsh); }, true,
+                         [this, djlsh] { return IsStayInHouse(djlsh); }});
+        steps.push_back({"checkout", [this, room = found->room] { return CheckOutAgain(room, 6); }, false});
+    }
+    told[QStringLiteral("djlsh")] = found->stays.front();
+    told[QStringLiteral("stays")] = stays;
+    const TOutcome outcome = RunSteps(within, steps, told);
+    if (outcome.outcome == QLatin1String("done"))
+        m_stored.insert(within + QStringLiteral(" %1").arg(guests));
+    return outcome;
 }
 
 TSoakDesk::TOutcome TSoakDesk::DeleteThenUndo()
@@ -697,19 +703,19 @@ TSoakDesk::TOutcome TSoakDesk::DeleteThenUndo()
     // one's check-out undone and the guest checked out again.
     const QString within = QStringLiteral("deletethenundo");
     TOutcome none;
-    const std::optional<TRecordPair> pair = TwoGuestsOfARoom(within, none);
-    if (!pair)
+    const std::optional<TRoomGuests> found = GuestsOfARoom(within, 2, none);
+    if (!found)
         return none;
+    const int earlier = found->stays.front(), later = found->stays.back();
     QJsonObject told;
-    told[QStringLiteral("room")] = pair->room;
-    told[QStringLiteral("djlsh")] = pair->earlier;
-    told[QStringLiteral("later")] = pair->later;
-    return RunSteps(
-        within,
-        {{"delete", [&] { return DeleteRecordOf(pair->later); }},
-         {"undo", [&] { return UndoRecord(pair->earlier); }, true, [&] { return IsStayInHouse(pair->earlier); }},
-         {"checkout", [&] { return CheckOutAgain(pair->room, 6); }, false}},
-        told);
+    told[QStringLiteral("room")] = found->room;
+    told[QStringLiteral("djlsh")] = earlier;
+    told[QStringLiteral("later")] = later;
+    return RunSteps(within,
+                    {{"delete", [&] { return DeleteRecordOf(later); }},
+                     {"undo", [&] { return UndoRecord(earlier); }, true, [&] { return IsStayInHouse(earlier); }},
+                     {"checkout", [&] { return CheckOutAgain(found->room, 6); }, false}},
+                    told);
 }
 
 TSoakDesk::TOutcome TSoakDesk::DeleteRecord()

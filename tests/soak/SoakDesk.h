@@ -22,19 +22,18 @@
 //                   the desk has just stored), the check-out window on its room at once (settled and confirmed
 //                   again), and the undo of that new record: each step is logged as its own undo or check-out,
 //                   the whole as "undotwice" (done when all three were);
-//   two in turn     two guests who left a vacant room one after the other (the room's last two records of
+//   in turn         two or three guests who left a vacant room one after the other (the room's last records of
 //                   different stays; until the desk has done this once and there are none, it lets a vacant room
-//                   to two guests in turn first, each checked out at once): the first one's check-out undone,
+//                   to the guests in turn first, each checked out at once): the first one's check-out undone,
 //                   the guest checked out again at once (unless another desk was quicker), then the second one's
-//                   undone and that guest checked out again; each step logged as its own check-in, undo or
-//                   check-out, the whole as "undotwointurn";
+//                   undone and that guest checked out again, then the third one's; each step logged as its own
+//                   check-in, undo or check-out, the whole as "undointurn";
 //   delete          the records window's "删除" of one of the latest records (the warning and the login
 //                   again answered): DeleteJzRecords. The record, its room changes and the rows of its
 //                   bills' calls and times are read as the window shows them just before, and logged;
-//   delete, undo    two guests who left a vacant room one after the other (found or let as for "two in
-//                   turn"): the second one's record deleted,
-//                   then the first one's check-out undone and the guest checked out again (the whole as
-//                   "deletethenundo").
+//   delete, undo    two guests who left a vacant room one after the other (found or let as for "in turn"): the
+//                   second one's record deleted, then the first one's check-out undone and the guest checked out
+//                   again (the whole as "deletethenundo").
 // The clerk picks from the lists the windows show, read as the window opens (a vacant room for a
 // check-in, a guest in house, a guest whose stay is due — in house for the run's shortest stay — for a
 // room change or a check-out, one of the latest check-out records), and now and then types a room of the
@@ -54,8 +53,8 @@
 // So that even the shortest run shows each of these, a desk types them in turn until it has stored one of
 // each (an earlier check-in, an earlier and a later time in each window), follows its check-outs with an
 // undo twice in turn until one has been done, and looks for a check-out to undo after another guest more
-// often until it has undone one; the first desk works on two guests of a room undone in turn and the last one on
-// a deletion before an undo until it has done one. Then they go on at random.
+// often until it has undone one; the first desk works on three guests of a room undone in turn and the last one
+// on a deletion before an undo until it has done one. Then they go on at random.
 // Each entry of the log says what the desk stated and when it began and ended the storing call ("begin",
 // "ack": wall-clock milliseconds), so that the check can order it against the calls and the other desks.
 #include "tests/soak/SoakRun.h"
@@ -100,22 +99,24 @@ private:
     TOutcome UndoTwice();
     // Stay `djlsh`'s record (of `room`) undone, the guest checked out again at once, that undone too.
     TOutcome UndoTwiceOf(int djlsh, const QString &room);
-    TOutcome UndoTwoGuestsInTurn();
+    TOutcome UndoGuestsInTurn();
     TOutcome DeleteRecord();
     // The records window's deletion of stay `djlsh`'s record, what it shows of it read and logged first.
     TOutcome DeleteRecordOf(int djlsh);
     TOutcome DeleteThenUndo();
 
-    // Two check-out records of a vacant room: its last one (`later`) and the last one before it of another stay.
-    struct TRecordPair {
+    // Check-out records of a vacant room of different stays: its last one and the last ones before it, the
+    // earliest first.
+    struct TRoomGuests {
         QString room;
-        int earlier = 0, later = 0;
+        std::vector<int> stays;
     };
-    std::vector<TRecordPair> RecordPairsOfVacantRooms();
+    // Those of `guests` stays, of every vacant room that has them.
+    std::vector<TRoomGuests> GuestsOfVacantRooms(int guests);
     // One of those at random; while the desk has not done the sequence `within` once and there is none, a
-    // vacant room let to two guests in turn, each checked out at once (logged as steps `within` it). Else
+    // vacant room let to `guests` guests in turn, each checked out at once (logged as steps `within` it). Else
     // nothing, and `none` says why.
-    std::optional<TRecordPair> TwoGuestsOfARoom(const QString &within, TOutcome &none);
+    std::optional<TRoomGuests> GuestsOfARoom(const QString &within, int guests, TOutcome &none);
     // A step of a sequence: an operation, and whether the sequence stops when it is not done (a check-out after
     // an undo may be another desk's meanwhile), unless another desk did what it was to do (`meanwhile`: the stay
     // it was to undo is in house).
@@ -193,6 +194,6 @@ private:
     int m_guests = 0;
     bool m_mayChangeTime;   // the clerk may change the check-in, check-out and room-change time
     QSet<QString> m_stored; // "<window> earlier", "<window> later": the times typed that the desk stored; what
-                            // else it has done once ("undotwice", "undotwointurn", "deletethenundo", "undo after
-                            // other")
+                            // else it has done once ("undotwice", "undointurn", "undointurn 3", "deletethenundo", "undo
+                            // after other")
 };
