@@ -146,17 +146,22 @@ struct TCall {
     bool late = false;           // reported late: it started well before it was stored
     int ahead = 0;               // the exchange's clock ran ahead by so many seconds
     int behind = 0;              // … or behind
+    // Stamped ahead, but its stamp had passed when the bill of the guest who made it closed: from then on nothing
+    // tells it from a call made at its stamp, so it is taken as made at its stamp (TChecker::TakeStampsAsKnown).
+    bool asStamped = false;
 
     // The second it was made in: its stamp less the offset of a clock that ran ahead. A call stamped behind is
     // taken as made at its stamp, as a late report is: nobody can tell them apart.
-    qint64 Made() const { return start - ahead; }
+    qint64 Made() const { return asStamped ? start : start - ahead; }
+    // Whether it counts as stamped ahead.
+    bool Ahead() const { return ahead > 0 && !asStamped; }
     // When it was made, as far as anyone can know it (milliseconds): within that second, as the stamps are
     // whole seconds; a call stamped ahead is known to the program only from its store, so up to the moment
     // its store returned.
     std::pair<qint64, qint64> When() const
     {
         const qint64 from = Made() * 1000;
-        return {from, ahead > 0 ? std::max(from + 999, ack) : from + 999};
+        return {from, Ahead() ? std::max(from + 999, ack) : from + 999};
     }
 };
 
@@ -332,6 +337,7 @@ public:
         CheckBills();
         BuildOccupancy();
         BuildBills();
+        TakeStampsAsKnown();
         CheckRows();
         CheckPhoneFigures();
         CheckPaid();
@@ -1095,6 +1101,25 @@ private:
         return m_stayChanges[djlsh];
     }
 
+    // A call stamped ahead is known to be so only while its stamp lies after the present. When the bill of the guest
+    // who made it (the stay that surely had the room then, its last bill there in force or deleted) closed at or
+    // after its stamp, the stamp had passed: to that bill and to every bill after it the call is one made at its
+    // stamp, and so it is taken here (in another guest's time since, it is his). A call whose guest's bill closed
+    // before its stamp stays one made when it was.
+    void TakeStampsAsKnown()
+    {
+        for (auto &[key, c] : m_calls) {
+            if (c.ahead <= 0 || c.ack < 0)
+                continue;
+            const auto [r0, r1] = c.When();
+            const TBill *due = DueBill(Holders(c.room, r0, r1), c.room);
+            if (due && due->closed > 0 && due->closed >= c.start) {
+                c.asStamped = true;
+                ++m_f.aheadAsStamped;
+            }
+        }
+    }
+
     // The rows of the bills' calls: each on a bill there is (in force, or a deleted record's), copying its call,
     // of its bill's room, stored before the bill's closing returned, with the moment it closed.
     void CheckRows()
@@ -1182,6 +1207,8 @@ private:
         QString offset;
         if (c.ahead > 0)
             offset = QStringLiteral(", stamped %1 s ahead").arg(c.ahead);
+        if (c.asStamped)
+            offset += QStringLiteral(", its stamp passed when its guest's bill closed");
         else if (c.behind > 0)
             offset = QStringLiteral(", stamped %1 s behind").arg(c.behind);
         else if (c.late)
@@ -1384,7 +1411,7 @@ private:
     // window showed: the stamp tells the program it was made after he stated he left.
     static bool StampedPastTypedLeaving(const TCall &c, const TBill *due)
     {
-        return c.ahead > 0 && due && due->closing && due->closing->shown > 0 && due->stated < due->closing->shown &&
+        return c.Ahead() && due && due->closing && due->closing->shown > 0 && due->stated < due->closing->shown &&
                c.start > due->end;
     }
 
@@ -1436,8 +1463,8 @@ private:
             }
             Violation(
                 kPaid,
-                c.ahead > 0 ? "a call stamped ahead on the bill of a guest who did not make it"
-                            : "a call on the bill of a guest who did not make it",
+                c.Ahead() ? "a call stamped ahead on the bill of a guest who did not make it"
+                          : "a call on the bill of a guest who did not make it",
                 QStringLiteral("%1 is on %2, but stay %3 had the room then").arg(CallText(c), b.label).arg(h.sure));
         }
     }
@@ -1667,9 +1694,9 @@ private:
             }
             Violation(
                 kBilled,
-                holder ? (c.ahead > 0 ? "a call stamped ahead on another bill than its guest's"
-                                      : "a call on another bill than its guest's")
-                       : (c.ahead > 0 ? "a call stamped ahead on no bill" : "a call on no bill"),
+                holder ? (c.Ahead() ? "a call stamped ahead on another bill than its guest's"
+                                    : "a call on another bill than its guest's")
+                       : (c.Ahead() ? "a call stamped ahead on no bill" : "a call on no bill"),
                 QStringLiteral("%1, made while stay %2 had the room and stored %3 ms before %4 began to close, "
                                "is %5")
                     .arg(CallText(c))
@@ -1998,6 +2025,9 @@ QString TSoakFindings::Report(const TSoakRun &run) const
              .arg(callsByGuest)
              .arg(callsInEmptyRoom)
              .arg(callsUnsure);
+    r += QStringLiteral("  stamped ahead, taken as made at their stamp (it had passed when their guest's bill closed): "
+                        "%1\n")
+             .arg(aheadAsStamped);
     r += QStringLiteral("  due on their guest's bill (made in its stated time, stored before it closed): %1, on it %2, "
                         "off it where another guest's stated time reached over it %3; stored while it closed (not "
                         "due) %4\n")

@@ -14,7 +14,8 @@
 //     moves nobody, and a deleted record's stay had the room all the same;
 //   - when each call was made: its stamp less the offset of an exchange whose clock ran ahead (the call stream
 //     logs it). A call stamped behind is taken as made at its stamp, as a late report is: nobody can tell them
-//     apart;
+//     apart. So is a call stamped ahead once its stamp has passed: when the bill of the guest who made it closed
+//     at or after its stamp (whole seconds), nothing told it from a call made at its stamp any more;
 //   - when each call was stored: when its store began and returned;
 //   - what each guest stated: a bill's stated time, from its check-in or arrival (as typed, or as the window
 //     showed it when it opened; moved by the edits of the check-in time; an arrival stated later than its room
@@ -108,7 +109,7 @@ struct TSoakFindings {
     // What the run is to show at least once, by what was done: the times typed or stated ("check-in typed
     // earlier", "check-in time changed later", "check-out stated earlier", …), the stays checked out, undone,
     // checked out again and undone again ("stay undone twice in turn"), the check-outs undone after another
-    // stay's bill of the room closed, two guests of a room undone in turn, the records deleted, a check-out
+    // stay's bill of the room closed, two and three guests of a room undone in turn, the records deleted, a check-out
     // undone after a later guest's record was deleted, the calls reported late and those stamped ahead and
     // behind (Featured() names them all).
     std::map<QString, int> featured;
@@ -123,6 +124,7 @@ struct TSoakFindings {
     int callsByGuest = 0;     // calls made while a stay surely had the room
     int callsInEmptyRoom = 0; // … while no stay had it
     int callsUnsure = 0;      // … while the operations that brought stays in or out may have been done
+    int aheadAsStamped = 0;   // calls stamped ahead whose stamp had passed when their guest's bill closed
     int dueCalls = 0;         // calls due on a bill: made by its guest in its stated time, stored before it closed
     int dueOnBill = 0;        // … on it
     int dueExcused = 0;       // … not on it, where another bill that may have been in force reached over that time
