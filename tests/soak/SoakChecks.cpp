@@ -149,6 +149,9 @@ struct TCall {
     // Stamped ahead, but its stamp had passed when the bill of the guest who made it closed: from then on nothing
     // tells it from a call made at its stamp, so it is taken as made at its stamp (TChecker::TakeStampsAsKnown).
     bool asStamped = false;
+    // Stamped ahead, taken by the bill of the guest who made it before its stamp and given back by that bill's undo
+    // after its stamp had passed (TChecker::TakeStampsAsKnown).
+    bool givenBack = false;
 
     // The second it was made in: its stamp less the offset of a clock that ran ahead. A call stamped behind is
     // taken as made at its stamp, as a late report is: nobody can tell them apart.
@@ -1101,21 +1104,39 @@ private:
         return m_stayChanges[djlsh];
     }
 
-    // A call stamped ahead is known to be so only while its stamp lies after the present. When the bill of the guest
-    // who made it (the stay that surely had the room then, its last bill there in force or deleted) closed at or
-    // after its stamp, the stamp had passed: to that bill and to every bill after it the call is one made at its
-    // stamp, and so it is taken here (in another guest's time since, it is his). A call whose guest's bill closed
-    // before its stamp stays one made when it was.
+    // A call stamped ahead is known to be so only while its stamp lies after the present. What the program could
+    // know of it is decided by the first bill of the guest who made it (the stay that surely had the room then) that
+    // closed his time there after the call was stored:
+    //   - it closed at or after the stamp (an undone one: began to close then): the stamp had passed, and to that
+    //     bill and every bill after it the call is one made at its stamp; so it is taken here;
+    //   - it closed before the stamp, and was undone since: the bill took it as stamped ahead, its undo gave it back
+    //     after the stamp had passed, and from then on it counts as made at its stamp to every bill; the checks take
+    //     that as slack where it went to a bill that states its stamp, or to none;
+    //   - it closed before the stamp and is in force (or deleted): the call stays one made when it was.
     void TakeStampsAsKnown()
     {
         for (auto &[key, c] : m_calls) {
             if (c.ahead <= 0 || c.ack < 0)
                 continue;
             const auto [r0, r1] = c.When();
-            const TBill *due = DueBill(Holders(c.room, r0, r1), c.room);
-            if (due && due->closed > 0 && due->closed >= c.start) {
+            const THolders h = Holders(c.room, r0, r1);
+            const auto bills = m_roomBills.find(c.room);
+            if (h.sure == 0 || bills == m_roomBills.end())
+                continue;
+            const TBill *first = nullptr;
+            for (const TBill *b : bills->second)
+                if (b->djlsh == h.sure && b->arrival == h.episode && b->Begin() > c.ack &&
+                    (!first || b->Begin() < first->Begin()))
+                    first = b;
+            if (!first)
+                continue;
+            const qint64 closed = first->state == TBillState::Undone ? first->Begin() / 1000 : first->closed;
+            if (closed >= c.start) {
                 c.asStamped = true;
                 ++m_f.aheadAsStamped;
+            } else if (first->state == TBillState::Undone) {
+                c.givenBack = true;
+                ++m_f.aheadGivenBack;
             }
         }
     }
@@ -1449,12 +1470,18 @@ private:
                 ++m_f.paidUnsure;
                 continue;
             }
-            const char *why = Reached(b.djlsh, c.room, r0, r1) ? "its guest's stated time reached over it"
-                              : !StatedWhile(h.sure, c.room, c.Made(), b)
-                                  ? "the guest who had the room had stated otherwise as it closed"
-                              : StampedPastTypedLeaving(c, DueBill(h, c.room))
-                                  ? "stamped ahead past the leaving the guest who had the room typed"
-                                  : nullptr;
+            const TBill *holderBill = DueBill(h, c.room);
+            const char *why =
+                Reached(b.djlsh, c.room, r0, r1) ? "its guest's stated time reached over it"
+                : !StatedWhile(h.sure, c.room, c.Made(), b)
+                    ? "the guest who had the room had stated otherwise as it closed"
+                : StampedPastTypedLeaving(c, holderBill)
+                    ? "stamped ahead past the leaving the guest who had the room typed"
+                : c.givenBack && b.States(c.start)
+                    ? "stamped ahead, given back by an undo after its stamp passed, in its guest's stated time"
+                : holderBill && b.States(c.Made()) && HeldAgainstBy(*holderBill, r0, r1)
+                    ? "a third guest's stated time reached over it as the bill of the guest who had the room closed"
+                    : nullptr;
             if (why) {
                 ++m_f.paidExcused;
                 Excuse(QStringLiteral("a row's call made while another guest had the room"), why,
@@ -1680,6 +1707,8 @@ private:
                 continue;
             }
             const char *why = !holder && posting != m_postingOf.end() ? "on a bill of a deletion reported"
+                              : c.givenBack && (!holder || holder->States(c.start))
+                                  ? "stamped ahead, given back by its bill's undo after its stamp passed"
                               : holder && holder->djlsh != due->djlsh && Reached(holder->djlsh, c.room, r0, r1)
                                   ? "on another guest's bill that reached over it"
                                   : HeldAgainstBy(*due, c.Made() * 1000, r1);
@@ -2026,8 +2055,9 @@ QString TSoakFindings::Report(const TSoakRun &run) const
              .arg(callsInEmptyRoom)
              .arg(callsUnsure);
     r += QStringLiteral("  stamped ahead, taken as made at their stamp (it had passed when their guest's bill closed): "
-                        "%1\n")
-             .arg(aheadAsStamped);
+                        "%1; given back by an undo after their stamp had passed: %2\n")
+             .arg(aheadAsStamped)
+             .arg(aheadGivenBack);
     r += QStringLiteral("  due on their guest's bill (made in its stated time, stored before it closed): %1, on it %2, "
                         "off it where another guest's stated time reached over it %3; stored while it closed (not "
                         "due) %4\n")

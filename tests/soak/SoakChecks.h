@@ -125,6 +125,7 @@ struct TSoakFindings {
     int callsInEmptyRoom = 0; // … while no stay had it
     int callsUnsure = 0;      // … while the operations that brought stays in or out may have been done
     int aheadAsStamped = 0;   // calls stamped ahead whose stamp had passed when their guest's bill closed
+    int aheadGivenBack = 0;   // … taken by their guest's bill before it, given back by its undo after it
     int dueCalls = 0;         // calls due on a bill: made by its guest in its stated time, stored before it closed
     int dueOnBill = 0;        // … on it
     int dueExcused = 0;       // … not on it, where another bill that may have been in force reached over that time
