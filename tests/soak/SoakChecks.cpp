@@ -152,6 +152,9 @@ struct TCall {
     // Stamped ahead, taken by the bill of the guest who made it before its stamp and given back by that bill's undo
     // after its stamp had passed (TChecker::TakeStampsAsKnown).
     bool givenBack = false;
+    // Stamped ahead into the time in which the first such bill was settled and closed: whether it took the stamp as
+    // ahead is not known, and the call is neither due on a bill nor barred from one.
+    bool aheadUnsure = false;
 
     // The second it was made in: its stamp less the offset of a clock that ran ahead. A call stamped behind is
     // taken as made at its stamp, as a late report is: nobody can tell them apart.
@@ -1112,7 +1115,9 @@ private:
     //   - it closed before the stamp, and was undone since: the bill took it as stamped ahead, its undo gave it back
     //     after the stamp had passed, and from then on it counts as made at its stamp to every bill; the checks take
     //     that as slack where it went to a bill that states its stamp, or to none;
-    //   - it closed before the stamp and is in force (or deleted): the call stays one made when it was.
+    //   - it closed before the stamp and is in force (or deleted): the call stays one made when it was;
+    //   - a check-out takes the stamps after the moment it was settled at: a stamp after its window opened and not
+    //     after it closed may have been taken either way, and the call is left unsure.
     void TakeStampsAsKnown()
     {
         for (auto &[key, c] : m_calls) {
@@ -1130,11 +1135,21 @@ private:
                     first = b;
             if (!first)
                 continue;
-            const qint64 closed = first->state == TBillState::Undone ? first->Begin() / 1000 : first->closed;
-            if (closed >= c.start) {
+            // The moment after which that bill took the stamps as ahead: a room change's moment; a check-out's the
+            // moment it was settled at, after its window opened and before it closed (an undone one's moment is
+            // known only to lie within its closing call).
+            const bool undone = first->state == TBillState::Undone;
+            const qint64 latest = first->closed;
+            qint64 earliest = undone ? first->Begin() / 1000 : first->closed;
+            if (first->huanFangId == 0 && first->closing->shown > 0)
+                earliest = std::min(earliest, first->closing->shown);
+            if (c.start <= earliest) {
                 c.asStamped = true;
                 ++m_f.aheadAsStamped;
-            } else if (first->state == TBillState::Undone) {
+            } else if (c.start <= latest) {
+                c.aheadUnsure = true;
+                ++m_f.aheadUnsure;
+            } else if (undone) {
                 c.givenBack = true;
                 ++m_f.aheadGivenBack;
             }
@@ -1452,7 +1467,7 @@ private:
     void CheckPaid()
     {
         for (const TPosting &p : m_postings) {
-            if (!p.call || !p.bill || p.call->ack < 0)
+            if (!p.call || !p.bill || p.call->ack < 0 || p.call->aheadUnsure)
                 continue;
             const TCall &c = *p.call;
             const TBill &b = *p.bill;
@@ -1667,7 +1682,7 @@ private:
     void CheckBilled()
     {
         for (const auto &[key, c] : m_calls) {
-            if (c.ack < 0)
+            if (c.ack < 0 || c.aheadUnsure)
                 continue;
             const auto [r0, r1] = c.When();
             const THolders h = Holders(c.room, r0, r1);
@@ -2055,9 +2070,11 @@ QString TSoakFindings::Report(const TSoakRun &run) const
              .arg(callsInEmptyRoom)
              .arg(callsUnsure);
     r += QStringLiteral("  stamped ahead, taken as made at their stamp (it had passed when their guest's bill closed): "
-                        "%1; given back by an undo after their stamp had passed: %2\n")
+                        "%1; given back by an undo after their stamp had passed: %2; stamped into the time their "
+                        "guest's bill was settled and closed (not known which): %3\n")
              .arg(aheadAsStamped)
-             .arg(aheadGivenBack);
+             .arg(aheadGivenBack)
+             .arg(aheadUnsure);
     r += QStringLiteral("  due on their guest's bill (made in its stated time, stored before it closed): %1, on it %2, "
                         "off it where another guest's stated time reached over it %3; stored while it closed (not "
                         "due) %4\n")

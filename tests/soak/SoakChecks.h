@@ -14,8 +14,9 @@
 //     moves nobody, and a deleted record's stay had the room all the same;
 //   - when each call was made: its stamp less the offset of an exchange whose clock ran ahead (the call stream
 //     logs it). A call stamped behind is taken as made at its stamp, as a late report is: nobody can tell them
-//     apart. So is a call stamped ahead once its stamp has passed: when the bill of the guest who made it closed
-//     at or after its stamp (whole seconds), nothing told it from a call made at its stamp any more;
+//     apart. So is a call stamped ahead once its stamp has passed: when the first bill of the guest who made it
+//     that closed after it was stored closed at or after its stamp (whole seconds), nothing told it from a call
+//     made at its stamp any more;
 //   - when each call was stored: when its store began and returned;
 //   - what each guest stated: a bill's stated time, from its check-in or arrival (as typed, or as the window
 //     showed it when it opened; moved by the edits of the check-in time; an arrival stated later than its room
@@ -31,6 +32,12 @@
 //   - a stamp is whole seconds: a call was made somewhere in its second, and the program knows no more. A call
 //     stamped ahead is known to the program only from its store: it was made between its second and the moment
 //     its store returned (stored at once, that still takes milliseconds, in which a guest may come or go);
+//   - a call stamped ahead that the bill of the guest who made it took before its stamp, and that the undo of
+//     that bill gave back after its stamp had passed, counts from then on as made at its stamp (the program
+//     keeps nothing that tells otherwise): where it went to a bill that states its stamp, or to none, that is
+//     slack of its own, counted apart. A check-out takes the stamps after the moment it was settled at, which
+//     lies between the moment its window opened and the moment it closed: a call stamped into that time is
+//     neither due on a bill nor barred from one;
 //   - a bill's stated time may reach over a time its guest was not in the room: from its stated start to the
 //     return of the operation that brought him in (a check-in or arrival typed earlier, or as the window showed
 //     it when it opened, before the operation was done), and from the begin of the one that took him out to its
@@ -45,8 +52,9 @@
 //     had the room (its own stay may not have had it) is a fault, but where a bill of the payer's in that room (this
 //     one, or one of his closed before and undone since) reached over that time (the payer stated a time he was
 //     not there; a second so held when another guest's bill closed is not that guest's, and comes back with the
-//     undo) or where the stay that had the room stated no time of its own there then (it stated its arrival later
-//     or its leaving earlier than it was done);
+//     undo), where the stay that had the room stated no time of its own there then (it stated its arrival later
+//     or its leaving earlier than it was done), or where a third guest's bill that may have been in force as the
+//     bill of the stay that had the room closed held that time against it (as above) and the payer states it;
 //   - a call a guest made while he had the room, stored before his bill closed, is on that bill, unless he
 //     stated his times otherwise: every call made while a stay surely had the room, in the stated time of its
 //     bill of that room in force (or deleted), whose store returned before that bill's closing began, is on that
@@ -126,6 +134,7 @@ struct TSoakFindings {
     int callsUnsure = 0;      // … while the operations that brought stays in or out may have been done
     int aheadAsStamped = 0;   // calls stamped ahead whose stamp had passed when their guest's bill closed
     int aheadGivenBack = 0;   // … taken by their guest's bill before it, given back by its undo after it
+    int aheadUnsure = 0;      // … stamped into the time their guest's bill was settled and closed
     int dueCalls = 0;         // calls due on a bill: made by its guest in its stated time, stored before it closed
     int dueOnBill = 0;        // … on it
     int dueExcused = 0;       // … not on it, where another bill that may have been in force reached over that time
