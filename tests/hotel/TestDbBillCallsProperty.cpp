@@ -300,7 +300,8 @@ struct TBill {
     int endedStep = -1;  // the undo or the reset that took it away
     bool undone = false; // taken away by an undo
     bool deleted = false;
-    bool remade = false; // deleted, and its time made again by the upgrade from its calls
+    bool remade = false; // deleted, and its time made again by the upgrade from its calls: then this
+    TSpans remadeTime;
     bool InForce() const { return endedStep < 0; }
     TSpans Stated() const { return TSpans(Sec(from), Sec(to)); }
 };
@@ -1080,6 +1081,7 @@ protected:
                 b.remade = true;
                 const TSec closed = Sec(b.closedAt);
                 known = firstCall.count(int(i)) ? TSpans(std::min(firstCall[int(i)], closed), closed) : TSpans();
+                b.remadeTime = known;
             }
             f.upgrade.known[{b.room, b.stay}].Add(known);
         }
@@ -1361,12 +1363,16 @@ protected:
             const TCall &c = f.calls[i];
             // The upgrade knows no call stamped after it was stored (it cannot tell that it was), none reported
             // after a bill over its stamp closed, none in a time the upgrade never sees (a bill undone, deleted
-            // or reset), and not the order of two bills that closed in one second.
+            // or reset, or a deleted record's time as an earlier upgrade made it from its calls), and not the
+            // order of two bills that closed in one second.
             bool knowable = c.Charged() && !c.Ahead() && !OrderUnknown(f, c.user);
-            for (const TBill &b : f.bills)
+            for (const TBill &b : f.bills) {
                 if (b.room == c.user && b.Stated().Contains(Sec(c.stamp)) &&
                     (b.closedStep < c.storedStep || !b.InForce() || b.deleted))
                     knowable = false;
+                if (b.room == c.user && b.remade && b.remadeTime.Contains(Sec(c.stamp)))
+                    knowable = false;
+            }
             if (!knowable)
                 continue;
             ++compared;
