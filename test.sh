@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and its tests (with AddressSanitizer and UndefinedBehaviorSanitizer), starts a
 # throw-away PostgreSQL cluster on a local port, runs every test headless, and stops the server. The
-# include-layer check (scripts/check-layers.py) runs first.
+# include-layer check (scripts/check-layers.py) runs first; under CI (CI=true, or VEXO_CHECK_INCLUDES=1) the
+# check that the changed sources compile on their own (scripts/check-includes.py) runs after the build.
 # Extra arguments go to ctest (./test.sh -L db, ./test.sh -R platform). VEXO_BUILD_BENCH=ON builds the
 # benchmarks of bench/ in the same tree as well (.ci/run does). VEXO_BUILD_DIR=build/x builds and tests in
 # another tree, beside the first.
@@ -26,6 +27,14 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG
   -DVEXO_SANITIZE=ON -DVEXO_BUILD_TESTS=ON -DVEXO_UNITY=ON -DVEXO_UNITY_BATCH="${VEXO_UNITY_BATCH:-16}" \
   -DVEXO_BUILD_BENCH="${VEXO_BUILD_BENCH:-OFF}" >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
+
+# The batches above hide a source that compiles only beside its batch mates; the build without batches
+# (CMake's default) stops at it. Under CI (or VEXO_CHECK_INCLUDES=1) every source and header that a change
+# since the last commit of scripts/check-includes.base can break compiles on its own (fails naming it).
+CHECK_INCLUDES=${VEXO_CHECK_INCLUDES:-${CI:-0}}
+if [ "$CHECK_INCLUDES" = "1" ] || [ "$CHECK_INCLUDES" = "true" ]; then
+  python3 scripts/check-includes.py --build "$BUILD" --jobs "$JOBS"
+fi
 
 # --- the throw-away PostgreSQL cluster -------------------------------------------------------------
 PGBIN=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)

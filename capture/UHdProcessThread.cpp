@@ -18,10 +18,16 @@ std::atomic<THdProcessThread *> g_HdProcessThread{nullptr};
 
 namespace {
 QMutex g_liveLock;
-std::function<void(const TRatedHd &)> g_liveSink;
+THdProcessThread::TLiveCallSink g_liveSink;
+
+THdProcessThread::TLiveCallSink LiveCallSink()
+{
+    QMutexLocker lock(&g_liveLock);
+    return g_liveSink;
+}
 } // namespace
 
-void THdProcessThread::SetLiveCallSink(std::function<void(const TRatedHd &call)> sink)
+void THdProcessThread::SetLiveCallSink(TLiveCallSink sink)
 {
     QMutexLocker lock(&g_liveLock);
     g_liveSink = std::move(sink);
@@ -29,13 +35,8 @@ void THdProcessThread::SetLiveCallSink(std::function<void(const TRatedHd &call)>
 
 void THdProcessThread::ShowLiveCall(const TRatedHd &call)
 {
-    std::function<void(const TRatedHd &)> live;
-    {
-        QMutexLocker lock(&g_liveLock);
-        live = g_liveSink;
-    }
-    if (live)
-        live(call);
+    if (const TLiveCallSink live = LiveCallSink())
+        live(call, QString());
 }
 
 bool THdProcessThread::HasLiveCallSink()
@@ -205,12 +206,9 @@ void THdProcessThread::ProcessBatch(std::vector<TqvHdItem> &items)
     if (!calls.empty()) {
         QString error;
         const bool called = RunOnMainThread([&] {
-            std::function<void(const TRatedHd &)> live;
-            {
-                QMutexLocker lock(&g_liveLock);
-                live = g_liveSink;
-            }
             std::vector<TRatedHd> fresh;
+            std::vector<bool> ok;
+            std::vector<QString> reasons;
             try {
                 for (TRatedHd &c : calls) {
                     if (HuaDanAlreadyStored(c)) {
@@ -219,18 +217,28 @@ void THdProcessThread::ProcessBatch(std::vector<TqvHdItem> &items)
                                               c.m_strThsc));
                         continue;
                     }
-                    if (live)
-                        live(c);
                     fresh.push_back(c);
                 }
-                std::vector<bool> ok = TqvHuaDanStore().Store(fresh);
-                for (size_t i = 0; i < fresh.size() && i < ok.size(); ++i)
-                    if (ok[i])
-                        stored.push_back(std::move(fresh[i]));
+                TqvHuaDanStore store;
+                ok = store.Store(fresh);
+                reasons = store.LastReasons();
             } catch (const Exception &e) {
                 error = e.Message();
             } catch (const std::exception &e) {
                 error = QString::fromLocal8Bit(e.what());
+            }
+            // The live page shows each call as the store decided: a refused one with its reason.
+            const TLiveCallSink live = LiveCallSink();
+            for (size_t i = 0; i < fresh.size(); ++i) {
+                const bool isStored = i < ok.size() && ok[i];
+                if (live && isStored) {
+                    live(fresh[i], QString());
+                } else if (live) {
+                    QString reason = i < reasons.size() && !reasons[i].isEmpty() ? reasons[i] : error;
+                    live(fresh[i], reason.isEmpty() ? QStringLiteral("话单未能保存。") : reason);
+                }
+                if (isStored)
+                    stored.push_back(std::move(fresh[i]));
             }
         });
         if (!called || !error.isEmpty()) {

@@ -1,7 +1,8 @@
 #pragma once
 // THdProcessThread: takes the parsed records of the extractor (and of other producers), rates them with
-// its own rating object, and has the main thread show and store them; then hands the stored calls to the
-// daily record files and tells the raw-data saver how far the stream is handled.
+// its own rating object, and has the main thread store and show them (a call the store refused shown as
+// refused, with the reason); then hands the stored calls to the daily record files and tells the raw-data
+// saver how far the stream is handled.
 //
 // Records are taken in batches (all that are queued, up to kProcessBatch), so a burst is stored in few
 // transactions. A call already stored (same caller, called number, trunk, start and duration in its call
@@ -40,8 +41,11 @@ public:
     // Rebuild the rating tables before the next record.
     void SignalReload();
 
-    // The live call page (main thread; empty: none).
-    static void SetLiveCallSink(std::function<void(const TRatedHd &call)> sink);
+    // The live call page (main thread; empty: none). It takes each rated call once the store has decided
+    // on it: `refusal` empty when the call was stored, else why it was not (it went to the
+    // rejected-records file).
+    using TLiveCallSink = std::function<void(const TRatedHd &call, const QString &refusal)>;
+    static void SetLiveCallSink(TLiveCallSink sink);
     // Hands a call stored by another road (the billing boxes, the exchange's files) to the live call page
     // (main thread); whether a live call page is registered.
     static void ShowLiveCall(const TRatedHd &call);

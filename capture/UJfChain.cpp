@@ -13,12 +13,14 @@
 #include "capture/UTcpRecv.h"
 #include "capture/UYueTongJiThread.h"
 #include "capture/format/UqvDataRecvStyle.h"
+#include "core/UTraceInfo.h"
 #include "core/Uqvappbase.h"
 #include "platform/Exception.h"
 #include "rating/UBillingBoxLinks.h"
 #include "rating/UHdRejects.h"
 #include "rating/UHuaDanStore.h"
 #include "rating/UPhoneUser.h"
+#include "rating/URatingStatus.h"
 #include "rating/UYytMonitor.h"
 #include "ui/html/UfrmLengthyHint.h"
 
@@ -208,5 +210,8 @@ void InstallCaptureChain()
     });
     SetRatingStatusCallback([](TqvRatingEvent event, const QString &text) {
         PostCommInfo(text, event == TqvRatingEvent::ReRated ? kCommColorNormal : kCommColorError);
+        // An exchange clock that runs ahead moves calls between guests: the log keeps it for whoever asks later.
+        if (event == TqvRatingEvent::ClockAhead)
+            AppendTraceNotice(QStringLiteral("话单采集"), text);
     });
 }

@@ -17,6 +17,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -191,10 +192,9 @@ QString TJieZhangLogic::CopyStayCalls(const QString &room, TDHCXOption &option, 
     option.Params.insert(QStringLiteral("djlsh"), djlsh);
     option.Params.insert(QStringLiteral("present"), present);
     option.UserName = roomNum;
-    const QString where =
-        QStringLiteral(" where UserName = :UserName "
-                       " and ( startDateTime between :time1 and :time2 or startDateTime > :present ) "
-                       " and BAccount = :BAccount ");
+    const QString where = QStringLiteral(" where UserName = :UserName "
+                                         " and ( startDateTime between :time1 and :time2 or startDateTime > :present ) "
+                                         " and BAccount = :BAccount ");
     struct TKind {
         bool on;
         const char *label;
@@ -230,6 +230,11 @@ QString TJieZhangLogic::StayCallsCondition(const QString &room, const QString &l
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     return QStringLiteral("房 间 号：%1").arg(room.trimmed()) + QStringLiteral("\r\n\r\n查询话单：%1").arg(labels) +
            QStringLiteral("\r\n\r\n起止时间：从 %1 至 %2").arg(from.toString(format), to.toString(format));
+}
+
+QDateTime TJieZhangLogic::StayCallsEnd(const QDateTime &to)
+{
+    return std::min(to, PresentMoment());
 }
 
 bool TJieZhangLogic::LoadTeam(int teamId, TTuanDuiInfo &team) const

@@ -74,6 +74,10 @@ public:
     // The condition text printed on the stay's call list.
     static QString StayCallsCondition(const QString &room, const QString &labels, const QDateTime &from,
                                       const QDateTime &to);
+    // Where the stay's call list ends: the stated end `to`, or the present moment (PresentMoment) when that
+    // comes first. Read once and given to both CopyStayCalls and StayCallsCondition, so that the heading
+    // says the time the list covers.
+    static QDateTime StayCallsEnd(const QDateTime &to);
 
     // --- a team ---
     // Loads the in-house team; false when it is gone.

@@ -152,6 +152,71 @@ QString OwnerColumn(QObject *owner)
         return padded(QStringLiteral("窗口，")) + form->windowTitle() + QStringLiteral("。");
     return padded(QString::fromLatin1(owner->metaObject()->className())) + QStringLiteral("。");
 }
+
+// The log of this executable in the per-user data folder.
+QString TraceLogPath()
+{
+    QString folder = qvfolders::UserDataFolder();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + QFileInfo(GetExeFileName()).completeBaseName() + QStringLiteral(".log");
+}
+
+// The operator column: the name of the operator logged in now and "，" in 20 characters, else twenty "-".
+QString OperatorColumnNow()
+{
+    TTraceOperatorFunc provider;
+    {
+        std::lock_guard guard(g_providerLock);
+        provider = g_operatorProvider;
+    }
+    const QString name = provider ? provider() : QString();
+    return name.isEmpty() ? QString(20, QLatin1Char('-'))
+                          : (name + QStringLiteral("，")).leftJustified(20, QLatin1Char(' '));
+}
+
+void AppendLogLine(const QString &path, const QString &line)
+{
+    const QByteArray bytes = Utf16Le(line + QStringLiteral("\r\n"));
+    LockedLog log(path, O_WRONLY | O_APPEND | O_CREAT);
+    if (!log.IsOpen())
+        return;
+    if (log.Size() == 0)
+        WriteAll(log.Fd(), QByteArray(kBom, 2).append(bytes).constData(), bytes.size() + 2);
+    else
+        WriteAll(log.Fd(), bytes.constData(), bytes.size());
+}
+
+void TrimLogFile(const QString &path, qint64 limit)
+{
+    LockedLog log(path, O_RDONLY);
+    if (!log.IsOpen() || log.Size() < limit)
+        return;
+    const qint64 size = log.Size();
+    const qint64 from = PastNextLineFeed(log.Fd(), (size / 2 / 2) * 2, size);
+
+    const QString tmpPath = QFileInfo(path).absolutePath() + QStringLiteral("/tmpLog.log");
+    QFile::remove(tmpPath);
+    const QByteArray tmpName = QFile::encodeName(tmpPath);
+    const int tmp = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (tmp < 0)
+        return;
+    bool copied = WriteAll(tmp, kBom, 2);
+    std::vector<char> block(static_cast<size_t>(kCopyChunk));
+    for (qint64 pos = from; copied && pos < size;) {
+        const ssize_t got = ::pread(log.Fd(), block.data(), block.size(), pos);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        copied = WriteAll(tmp, block.data(), got);
+        pos += got;
+    }
+    copied = ::close(tmp) == 0 && copied;
+    // The new log takes the old one's place in one step; a failed copy or rename leaves the log as it was.
+    if (!copied || ::rename(tmpName.constData(), QFile::encodeName(path).constData()) != 0)
+        ::unlink(tmpName.constData());
+}
 } // namespace
 
 void SetTraceOperatorProvider(TTraceOperatorFunc provider)
@@ -185,22 +250,12 @@ TTraceInfo::~TTraceInfo()
 
 void TTraceInfo::InitLogPath()
 {
-    QString folder = qvfolders::UserDataFolder();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    m_logPath = folder + QFileInfo(GetExeFileName()).completeBaseName() + QStringLiteral(".log");
+    m_logPath = TraceLogPath();
 }
 
 QString TTraceInfo::MakeOperatorColumn()
 {
-    TTraceOperatorFunc provider;
-    {
-        std::lock_guard guard(g_providerLock);
-        provider = g_operatorProvider;
-    }
-    const QString name = provider ? provider() : QString();
-    m_operator = name.isEmpty() ? QString(20, QLatin1Char('-'))
-                                : (name + QStringLiteral("，")).leftJustified(20, QLatin1Char(' '));
+    m_operator = OperatorColumnNow();
     return m_operator;
 }
 
@@ -225,14 +280,7 @@ void TTraceInfo::AppendActionLine(const QString &action)
 
 void TTraceInfo::AppendLine(const QString &line) const
 {
-    const QByteArray bytes = Utf16Le(line + QStringLiteral("\r\n"));
-    LockedLog log(m_logPath, O_WRONLY | O_APPEND | O_CREAT);
-    if (!log.IsOpen())
-        return;
-    if (log.Size() == 0)
-        WriteAll(log.Fd(), QByteArray(kBom, 2).append(bytes).constData(), bytes.size() + 2);
-    else
-        WriteAll(log.Fd(), bytes.constData(), bytes.size());
+    AppendLogLine(m_logPath, line);
 }
 
 void TTraceInfo::LoadLog(QStringList &lines) const
@@ -256,31 +304,23 @@ void TTraceInfo::LoadLog(QStringList &lines) const
 
 void TTraceInfo::TrimLog(qint64 limit) const
 {
-    LockedLog log(m_logPath, O_RDONLY);
-    if (!log.IsOpen() || log.Size() < limit)
-        return;
-    const qint64 size = log.Size();
-    const qint64 from = PastNextLineFeed(log.Fd(), (size / 2 / 2) * 2, size);
+    TrimLogFile(m_logPath, limit);
+}
 
-    const QString tmpPath = QFileInfo(m_logPath).absolutePath() + QStringLiteral("/tmpLog.log");
-    QFile::remove(tmpPath);
-    const QByteArray tmpName = QFile::encodeName(tmpPath);
-    const int tmp = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (tmp < 0)
-        return;
-    bool copied = WriteAll(tmp, kBom, 2);
-    std::vector<char> block(static_cast<size_t>(kCopyChunk));
-    for (qint64 pos = from; copied && pos < size;) {
-        const ssize_t got = ::pread(log.Fd(), block.data(), block.size(), pos);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        copied = WriteAll(tmp, block.data(), got);
-        pos += got;
+void AppendTraceNotice(const QString &object, const QString &text)
+{
+    try {
+        const QString path = TraceLogPath();
+        QString action = text;
+        action.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        action.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QString column =
+            QStringLiteral("系统，").leftJustified(16, QLatin1Char(' ')) + object + QStringLiteral("。");
+        AppendLogLine(
+            path,
+            QStringLiteral("%1，%2%3 %4").arg(QvDateTimeText(qvclock::Now()), OperatorColumnNow(), column, action));
+        TrimLogFile(path, TTraceInfo::kLogLimit);
+    } catch (...) {
+        // The log never raises to whoever noticed something.
     }
-    copied = ::close(tmp) == 0 && copied;
-    // The new log takes the old one's place in one step; a failed copy or rename leaves the log as it was.
-    if (!copied || ::rename(tmpName.constData(), QFile::encodeName(m_logPath).constData()) != 0)
-        ::unlink(tmpName.constData());
 }

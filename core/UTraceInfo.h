@@ -50,6 +50,13 @@ private:
     QString m_logPath;
 };
 
+// Appends a line of something the program noticed by itself, outside any window (the exchange's clock runs
+// ahead): the time and operator columns as in the other lines, the object column "系统，" (padded as the
+// application's own) with what noticed it and "。", then the text, its line breaks as blanks (a notice is one
+// line of the log); then keeps the log below kLogLimit as a writer does when its owner goes. Never raises: a
+// log that cannot be opened loses it.
+void AppendTraceNotice(const QString &object, const QString &text);
+
 // Where the operator column of the log comes from: the logged-in operator's name while the connection
 // data module exists and someone is logged in, else empty. The login module installs its function
 // here; with none installed every line shows twenty "-".

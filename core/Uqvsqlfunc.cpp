@@ -139,6 +139,19 @@ double TqvSqlFunc::QueryFloat(const QString &sql, const TParameters *params)
     return result;
 }
 
+QVariantList TqvSqlFunc::QueryRow(const QString &sql, const TParameters *params)
+{
+    QVariantList row;
+    RunQuery(m_connection, sql, params, [&row](QSqlQuery &q) {
+        if (!q.next())
+            return;
+        const int columns = q.record().count();
+        for (int i = 0; i < columns; ++i)
+            row << q.value(i);
+    });
+    return row;
+}
+
 void TqvSqlFunc::QueryStrings(const QString &sql, const QString &columnName, QStringList &target,
                               const TParameters *params)
 {

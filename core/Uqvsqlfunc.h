@@ -61,6 +61,8 @@ public:
     // The first column of the first row; 0 without rows or for NULL. Errors are raised as they are.
     int QueryInt(const QString &sql, const TParameters *params = nullptr);
     double QueryFloat(const QString &sql, const TParameters *params = nullptr);
+    // The values of the first row (empty without rows; NULL as a null QVariant). Errors are raised as they are.
+    QVariantList QueryRow(const QString &sql, const TParameters *params = nullptr);
     // Appends the trimmed text of the named column of every row (NULL: an empty text); nothing when the
     // result has no such column. The target is not cleared.
     void QueryStrings(const QString &sql, const QString &columnName, QStringList &target,

@@ -170,14 +170,22 @@ double TRoomOption::CalcTodayRoomChangeFees(int number, const QDateTime &checkOu
 
 namespace {
 
-// How many rows of the table belong to stay `djlsh` (column djlsh). `table` is one of the stay's tables, never
-// input.
-int CountStayRows(const char *table, int djlsh)
+// How many rows of the table belong to stay `djlsh` (column djlsh) and what their column `money` comes to, in one
+// statement (a sum over no rows is 0). `table` and `money` are the stay's tables and columns, never input.
+TBillItem StayRows(const char *table, const char *money, int djlsh)
 {
     TqvSqlParams p;
     p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
-    return g_SqlFunc->QueryInt(
-        QStringLiteral(" select count(*) from %1 where djlsh = :djlsh ").arg(QLatin1String(table)), p);
+    const QVariantList row =
+        g_SqlFunc->QueryRow(QStringLiteral(" select count(*) as n, sum(%1) as total from %2 where djlsh = :djlsh ")
+                                .arg(QLatin1String(money), QLatin1String(table)),
+                            p);
+    TBillItem item{0, 0.0};
+    if (row.size() >= 2) {
+        item.count = row[0].toInt();
+        item.money = row[1].isNull() ? 0.0 : row[1].toDouble();
+    }
+    return item;
 }
 
 // With save, the stay's in-house row is taken first (in `room` when one is given) and the stay read again as
@@ -196,12 +204,16 @@ bool CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, c
     auto R = [&policy](double value) { return policy.RoundMoney(value); };
     s.jzTime = checkOutTime;
     s.zsFei = R(s.CalcRoomCharge());
-    s.YaJin = R(s.CalcDeposit());
+    // The deposits (CalcDeposit: a team stay's are the team's) and the consumption (CalcStayQtFei), each counted
+    // with its sum.
+    const TBillItem deposits = s.Tuandui_id != 0 ? TBillItem{0, 0.0} : StayRows("YaJinJiLu", "YaJin", s.djlsh);
+    const TBillItem consumption = StayRows("QiTaShouFei", "xfMoney", s.djlsh);
+    s.YaJin = R(deposits.money);
     s.hfFei = R(s.CalcRoomChangeFees());
     const QDateTime now = present.isValid() ? present : PresentMoment();
     const TCallsFigure calls = StayPhoneCalls(s.djlsh, s.RoomNum, s.djTime, s.jzTime, now);
     s.dhFei = R(calls.Money);
-    s.qtFei = R(CalcStayQtFei(s.djlsh));
+    s.qtFei = R(consumption.money);
     s.jzMoney = R(s.zsFei + s.hfFei + s.dhFei + s.qtFei);
     s.YingBu = R(s.jzMoney - s.YaJin);
     s.LeftYaJin = s.YingBu == 0 ? 0.0 : -s.YingBu;
@@ -218,8 +230,11 @@ bool CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, c
     }
     s.Settled.At = now;
     s.Settled.Calls = calls.Count;
-    s.Settled.Consumption = CountStayRows("QiTaShouFei", s.djlsh);
-    s.Settled.Deposits = s.Tuandui_id != 0 ? 0 : CountStayRows("YaJinJiLu", s.djlsh);
+    s.Settled.Phone = s.dhFei;
+    s.Settled.Consumption = consumption.count;
+    s.Settled.ConsumptionMoney = s.qtFei;
+    s.Settled.Deposits = deposits.count;
+    s.Settled.DepositMoney = s.YaJin;
     if (save) {
         TqvSqlParams p;
         s.SetSqlParams(p);

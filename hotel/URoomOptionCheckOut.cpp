@@ -126,18 +126,25 @@ void TRoomOption::CheckSettledFigures(const TCallsFigure &posted) const
         R(CalcStayQtFei(djlsh))};
     // A team stay's deposits are the team's (its figure is 0).
     const TBillItem deposits = {
-        Tuandui_id != 0 ? 0
-                        : g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from YaJinJiLu where djlsh = :djlsh "),
-                                              key),
+        Tuandui_id != 0
+            ? 0
+            : g_SqlFunc->QueryInt(QStringLiteral(" select count(*) from YaJinJiLu where djlsh = :djlsh "), key),
         R(now.CalcDeposit())};
     const TBillItem calls = {posted.Count, R(posted.Money)};
+    // Each item against the record's figure and, where this desk settled the bill, against what it counted then.
     QStringList moved;
-    if (MoneyMoved(dhFei, calls.money) || (Settled.Calls >= 0 && Settled.Calls != calls.count))
-        moved << MovedItemLine(QStringLiteral("话单"), QStringLiteral("条"), {Settled.Calls, dhFei}, calls);
-    if (MoneyMoved(qtFei, consumption.money))
-        moved << MovedItemLine(QStringLiteral("消费"), QStringLiteral("笔"), {Settled.Consumption, qtFei}, consumption);
-    if (MoneyMoved(YaJin, deposits.money))
-        moved << MovedItemLine(QStringLiteral("押金"), QStringLiteral("笔"), {Settled.Deposits, YaJin}, deposits);
+    const auto item = [&moved](const QString &what, const QString &unit, double figure, int settledCount,
+                               double settledMoney, const TBillItem &now) {
+        const bool known = settledCount >= 0;
+        if (MoneyMoved(figure, now.money) ||
+            (known && (settledCount != now.count || MoneyMoved(settledMoney, now.money))))
+            moved << MovedItemLine(what, unit, known ? TBillItem{settledCount, settledMoney} : TBillItem{-1, figure},
+                                   now);
+    };
+    item(QStringLiteral("话单"), QStringLiteral("条"), dhFei, Settled.Calls, Settled.Phone, calls);
+    item(QStringLiteral("消费"), QStringLiteral("笔"), qtFei, Settled.Consumption, Settled.ConsumptionMoney,
+         consumption);
+    item(QStringLiteral("押金"), QStringLiteral("笔"), YaJin, Settled.Deposits, Settled.DepositMoney, deposits);
     if (hfCiShu != now.hfCiShu || MoneyMoved(hfFei, hf))
         moved << MovedItemLine(QStringLiteral("换房"), QStringLiteral("次"), {hfCiShu, hfFei}, {now.hfCiShu, hf});
     if (moved.isEmpty() &&

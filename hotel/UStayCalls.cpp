@@ -69,25 +69,27 @@ QString FreeCalls(int djlsh, const QString &room, const TCallStarts &starts, Tqv
     params.Add(QStringLiteral("totime"), to, ftDateTime);
     params.Add(QStringLiteral("xiane"), options->ShiHuaFreeLimit, ftCurrency);
     params.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
-    // The stamps after the present, past the time's end (the two ranges never meet, so no call comes twice).
-    const bool ahead = starts.ahead.isValid();
-    if (ahead) {
+    // With the stamps after the present (past the time's end): one range of the room's calls from the earlier
+    // of the two, each call once.
+    QString startsCondition = QStringLiteral(" and startDateTime between :fromtime and :totime ");
+    if (starts.ahead.isValid()) {
         QDateTime after = std::max(WholeSeconds(starts.ahead), to);
         if (starts.since.isValid())
             after = std::max(after, WholeSeconds(starts.since).addSecs(-1));
         params.Add(QStringLiteral("aftertime"), after, ftDateTime);
+        params.Add(QStringLiteral("lowtime"), std::min(from, after.addSecs(1)), ftDateTime);
+        startsCondition = QStringLiteral(" and startDateTime >= :lowtime "
+                                         " and ( startDateTime <= :totime or startDateTime > :aftertime ) ");
     }
     QStringList selects;
     for (const char *table : kBillCallTables) {
         QString select = QStringLiteral(" select '%1' as HdTable, id, startDateTime, callMoney from %1 "
                                         " where UserName = :UserName and BAccount = :BAccount ")
-                             .arg(QLatin1String(table));
+                             .arg(QLatin1String(table)) +
+                         startsCondition;
         if (qstrcmp(table, kLocalCalls) == 0 && !options->bshihua)
             select += QStringLiteral(" and callMoney > :xiane ");
-        select += QStringLiteral(" and ") + NotHeldCondition(QLatin1String(table));
-        selects << select + QStringLiteral(" and startDateTime between :fromtime and :totime ");
-        if (ahead)
-            selects << select + QStringLiteral(" and startDateTime > :aftertime ");
+        selects << select + QStringLiteral(" and ") + NotHeldCondition(QLatin1String(table));
     }
     // The room's free calls, then the other stays' closed times once over them.
     return QStringLiteral(" ( select room.HdTable, room.id, room.startDateTime, room.callMoney from ( %1 ) room "
@@ -98,16 +100,12 @@ QString FreeCalls(int djlsh, const QString &room, const TCallStarts &starts, Tqv
 // The count and sum of the statement's first two columns (0 over no rows).
 TCallsFigure QueryFigure(const QString &sql, const TqvSqlParams &params)
 {
-    auto q = NewQuery();
-    q->SQL.SetText(sql);
-    AssignSqlParams(&q->Parameters, params.Params());
-    q->Open();
+    const QVariantList row = g_SqlFunc->QueryRow(sql, params);
     TCallsFigure figure;
-    if (!q->IsEmpty()) {
-        figure.Count = q->Fields()[0]->AsInteger();
-        figure.Money = q->Fields()[1]->IsNull() ? 0.0 : q->Fields()[1]->AsFloat();
+    if (row.size() >= 2) {
+        figure.Count = row[0].toInt();
+        figure.Money = row[1].isNull() ? 0.0 : row[1].toDouble();
     }
-    q->Close();
     return figure;
 }
 
@@ -188,8 +186,7 @@ void KeepBillTime(const TStayBill &bill, const QString &room, const std::vector<
         p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
         p.Add(QStringLiteral("FromTime"), WholeSeconds(piece.from), ftDateTime);
         p.Add(QStringLiteral("ToTime"), WholeSeconds(piece.to), ftDateTime);
-        p.Add(QStringLiteral("XieRuTime"), closed.isValid() ? QVariant(WholeSeconds(closed)) : QVariant(),
-              ftDateTime);
+        p.Add(QStringLiteral("XieRuTime"), closed.isValid() ? QVariant(WholeSeconds(closed)) : QVariant(), ftDateTime);
         g_SqlFunc->ExecSql(QStringLiteral(" insert into %1 (djlsh, HuanFangId, RoomNum, FromTime, ToTime, XieRuTime) "
                                           " values (:djlsh, :HuanFangId, :RoomNum, :FromTime, :ToTime, :XieRuTime) ")
                                .arg(QLatin1String(stayschema::kBillTimes)),
@@ -249,8 +246,7 @@ TCallsFigure StayPhoneCalls(int djlsh, const QString &room, const QDateTime &sta
     QDateTime first, last;
     BillTime(djlsh, room, start, end, now, 0, first, last); // an empty time still takes the calls stamped ahead
     TqvSqlParams p;
-    const QString calls =
-        FreeCalls(djlsh, room, {first, last, now, from.isValid() ? OrDayZero(from) : QDateTime()}, p);
+    const QString calls = FreeCalls(djlsh, room, {first, last, now, from.isValid() ? OrDayZero(from) : QDateTime()}, p);
     return QueryFigure(QStringLiteral(" select count(*) as n, sum(calls.callMoney) as hf from ") + calls, p);
 }
 

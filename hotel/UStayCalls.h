@@ -36,15 +36,18 @@ struct TCallsFigure {
     double Money = 0;
 };
 
-// What a bill was settled on besides its figures (kept in memory only, never stored): the present moment it was
-// settled at (its check-out takes the calls stored by then and stamped after it, as the settling did) and how
-// many calls, consumption entries and deposit entries it counted (-1: not known), so that a check-out refused
-// because they changed can say what changed.
+// What a bill was settled on (kept in memory only, never stored): the present moment it was settled at (its
+// check-out takes the calls stored by then and stamped after it, as the settling did) and how many calls,
+// consumption entries and deposit entries it counted and what they came to, rounded as the bill shows them
+// (count -1: not known), so that a check-out refused because they changed can say what changed.
 struct TSettledItems {
     QDateTime At;
     int Calls = -1;
+    double Phone = 0;
     int Consumption = -1;
+    double ConsumptionMoney = 0;
     int Deposits = -1;
+    double DepositMoney = 0;
 };
 
 // Where stay `djlsh`'s time in `room` begins: `stated` (its check-in, or the change time of its arrival), or,

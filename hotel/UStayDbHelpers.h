@@ -68,7 +68,8 @@ struct TBillItem {
     int count = -1;
     double money = 0;
 };
-// One line of what moved since a bill was settled: "话单：结算时 2 条，￥3.00；现在 3 条，￥3.72。" (`unit`: 条, 笔, 次).
+// One line of what moved since a bill was settled: "话单：结算时 2 条，￥3.00；现在 3 条，￥3.72。" (`unit`: 条, 笔,
+// 次).
 QString MovedItemLine(const QString &what, const QString &unit, const TBillItem &settled, const TBillItem &now);
 
 } // namespace hotelstay

@@ -181,10 +181,10 @@ void CheckTeamSettledTotals(const TTuanDuiInfo &team)
             inHouseHf += Round(stay.CalcRoomChangeFees());
             // Its calls as the settling counted them: up to the moment it was settled at, and stamped after it.
             const auto settled = team.SettledRooms.find(stay.djlsh);
-            const TCallsFigure figure = StayPhoneCalls(
-                stay.djlsh, Trimmed(q.get(), "RoomNum"), ReadDateTime(Req(q.get(), "djTime")),
-                ReadDateTime(Req(q.get(), "jzTime")),
-                settled != team.SettledRooms.end() ? settled->second.At : QDateTime());
+            const TCallsFigure figure =
+                StayPhoneCalls(stay.djlsh, Trimmed(q.get(), "RoomNum"), ReadDateTime(Req(q.get(), "djTime")),
+                               ReadDateTime(Req(q.get(), "jzTime")),
+                               settled != team.SettledRooms.end() ? settled->second.At : QDateTime());
             inHouseDh += Round(figure.Money);
             calls += figure.Count;
         }
@@ -224,7 +224,8 @@ void CheckTeamSettledTotals(const TTuanDuiInfo &team)
         moved << MovedItemLine(QStringLiteral("返点"), QString(), {-1, team.AgreeReward}, {-1, reward});
     if (moved.isEmpty() && (MoneyMoved(team.jzMoney, team.zsFei + team.dhFei + team.hfFei + team.qtFei) ||
                             MoneyMoved(team.YingBu, team.jzMoney - team.YaJin - team.AgreeReward)))
-        moved << QStringLiteral("结帐金额：%1，应补 %2，与各项费用不符。").arg(YuanText(team.jzMoney), YuanText(team.YingBu));
+        moved << QStringLiteral("结帐金额：%1，应补 %2，与各项费用不符。")
+                     .arg(YuanText(team.jzMoney), YuanText(team.YingBu));
     if (!moved.isEmpty())
         throw ESettledBillMoved(
             QStringLiteral("接待对象：%1 的消费、押金、换房、话单或返点在结算后有变动，请重新结算费用。")

@@ -1,5 +1,6 @@
 #include "platform/UqvCodePage.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <cerrno>
 #include <iconv.h>

@@ -901,6 +901,13 @@ bool NeedsSpans(const std::vector<TDrawnText::TRun> &runs, const std::vector<TPd
     return false;
 }
 
+// What libqpdf warned of first, as it says it.
+QString FirstWarning(QPDF &doc)
+{
+    const std::vector<QPDFExc> warnings = doc.getWarnings();
+    return warnings.empty() ? QString() : QString::fromLocal8Bit(warnings.front().what());
+}
+
 } // namespace
 
 char32_t PrintedCharacter(char32_t c)
@@ -924,15 +931,22 @@ char32_t PrintedCharacter(char32_t c)
     return c;
 }
 
-QByteArray FixedTextLayer(const QByteArray &pdf, const TDrawnText *drawn)
+QByteArray FixedTextLayer(const QByteArray &pdf, const TDrawnText *drawn, QString *unmended)
 {
+    const auto cannot = [&](const QString &why) {
+        if (unmended)
+            *unmended = QStringLiteral("PDF 的文字层无法修正（%1）").arg(why);
+        return pdf;
+    };
+    if (unmended)
+        unmended->clear();
     try {
         QPDF doc;
         doc.setSuppressWarnings(true);
         doc.setAttemptRecovery(false);
         doc.processMemoryFile("pdf", pdf.constData(), static_cast<size_t>(pdf.size()));
         if (doc.isEncrypted())
-            return pdf;
+            return cannot(QStringLiteral("文件已加密"));
         std::vector<TPdfFont> fonts = FontsOf(doc);
         if (drawn)
             PairFaces(fonts, *drawn);
@@ -960,17 +974,19 @@ QByteArray FixedTextLayer(const QByteArray &pdf, const TDrawnText *drawn)
                 changed = true;
             }
         }
-        if (!changed || doc.anyWarnings())
+        if (doc.anyWarnings())
+            return cannot(FirstWarning(doc));
+        if (!changed)
             return pdf;
         QPDFWriter writer(doc);
         writer.setOutputMemory();
         writer.setDeterministicID(true);
         writer.write();
         if (doc.anyWarnings())
-            return pdf; // something had to be guessed on the way
+            return cannot(FirstWarning(doc)); // something had to be guessed on the way
         return Bytes(writer.getBufferSharedPointer());
-    } catch (const std::exception &) {
-        return pdf; // a file libqpdf cannot follow stays as it is
+    } catch (const std::exception &e) {
+        return cannot(QString::fromLocal8Bit(e.what())); // a file libqpdf cannot follow stays as it is
     }
 }
 
@@ -984,7 +1000,13 @@ bool FixTextLayer(const QString &fileName, const TDrawnText *drawn, QString *err
     }
     const QByteArray pdf = in.readAll();
     in.close();
-    const QByteArray fixed = FixedTextLayer(pdf, drawn);
+    QString unmended;
+    const QByteArray fixed = FixedTextLayer(pdf, drawn, &unmended);
+    if (!unmended.isEmpty()) {
+        if (error)
+            *error = unmended;
+        return false;
+    }
     if (fixed == pdf)
         return true;
     QSaveFile out(fileName);

@@ -102,11 +102,13 @@ private:
 // The PDF with its fonts' ToUnicode maps written from `drawn` (see above; without a record, each character
 // of the maps given as PrintedCharacter), and ActualText spans where one glyph stood for different texts.
 // A file libqpdf cannot read without repairs, an encrypted one, and one without anything to change come
-// back as they were.
-QByteArray FixedTextLayer(const QByteArray &pdf, const TDrawnText *drawn = nullptr);
+// back as they were; `unmended` (when given) then says why the text layer could not be mended, and stays
+// empty for a file that needed nothing.
+QByteArray FixedTextLayer(const QByteArray &pdf, const TDrawnText *drawn = nullptr, QString *unmended = nullptr);
 
 // FixedTextLayer on a file, replaced as a whole when anything changed. False, with the reason in `error`,
-// when the file cannot be read or written; the file is then left as it was.
+// when the file cannot be read or written, or its text layer cannot be mended; the file is then left as it
+// was.
 bool FixTextLayer(const QString &fileName, const TDrawnText *drawn = nullptr, QString *error = nullptr);
 
 } // namespace qvpdftext

@@ -5,6 +5,7 @@
 #include "core/Uqvsqlfunc.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/USqlText.h"
+#include "rating/UShownMoney.h"
 
 #include <QDate>
 
@@ -357,7 +358,7 @@ void SetupYYTHdColumns(TDataSet *ds)
     if (TField *f = ds->FindField(QStringLiteral("LSH")))
         f->SetAlignment(taLeftJustify);
     if (TField *f = ds->FindField(QStringLiteral("callMoney")))
-        f->OnGetText = &TdmConnect::CurrencyGetText;
+        f->OnGetText = &CallMoneyGetText; // the charge as shown, rounded once
 }
 
 // --- TqvDhcxOptMgr ------------------------------------------------------------------------------------

@@ -7,9 +7,11 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbCommon.h"
 #include "platform/db/USqlDialect.h"
+#include "rating/UExchangeClock.h"
 #include "rating/UHdRejectFile.h"
 #include "rating/URatingDb.h"
 #include "rating/URatingStatus.h"
+#include "rating/UShownMoney.h"
 #include "rating/UYinYeTing.h"
 #include "rating/UYueJieSuan.h"
 
@@ -321,6 +323,18 @@ std::vector<bool> TqvHuaDanStore::Store(const std::vector<TRatedHd> &calls)
                                    .arg(calls[i].m_zj, ErrorText(e)));
         }
     }
+    // The exchange's clock, by the batch's latest end: one read of the server's present a batch.
+    const TRatedHd *latest = nullptr;
+    QDateTime latestEnd;
+    for (size_t i = 0; i < n; ++i) {
+        const QDateTime end = calls[i].m_qssj.addSecs(calls[i].m_thsc);
+        if (stored[i] && end.isValid() && (!latest || end > latestEnd)) {
+            latest = &calls[i];
+            latestEnd = end;
+        }
+    }
+    if (latest)
+        NoteStoredCallsEnd(latestEnd, latest->m_zj);
     m_lastReasons = reasons;
     return stored;
 }
@@ -412,7 +426,7 @@ void SetupHuaDanColumns(TDataSet *ds)
         req("coefficient", "收费系数", 4);
         TField *money = req("callMoney", "话费", 10);
         money->SetAlignment(taRightJustify);
-        money->OnGetText = &TdmConnect::CurrencyGetText;
+        money->OnGetText = &CallMoneyGetText; // the charge as shown, rounded once
     } catch (...) {
         ds->EnableControls();
         throw;

@@ -53,8 +53,11 @@ public:
 
     // Stores the calls in one transaction; returns for each call whether it was stored. A call that was
     // not went to the rejected-records file with the reason. When the commit itself fails, every call of
-    // the batch goes there.
+    // the batch goes there. After the commit the latest end of the stored calls is compared with the
+    // server's present (NoteStoredCallsEnd, UExchangeClock.h: an exchange clock that runs ahead is told).
     std::vector<bool> Store(const std::vector<TRatedHd> &calls);
+    // Why each call of the last Store was not stored, in the order of its calls (empty: stored).
+    const std::vector<QString> &LastReasons() const { return m_lastReasons; }
     // One call; when it cannot be stored it goes to the rejected-records file and the failure is raised
     // ("追加话单时出错，电话号码:…").
     void StoreOne(const TRatedHd &call);

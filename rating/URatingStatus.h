@@ -12,6 +12,8 @@ enum class TqvRatingEvent {
     LoadWarning,        // a rating object refused a row of a tariff table
     AfterStoreFailed,   // a stored call's monthly job or print-out failed (the call is stored)
     TextCut,            // a call was stored with a descriptive text cut to its column (once a call)
+    ClockAhead,         // a stored call ends after the server's present: the exchange's clock runs ahead (the
+                        // text says by about how much; told once, again when it changes by a minute or more)
 };
 using TqvRatingStatusFn = std::function<void(TqvRatingEvent event, const QString &text)>;
 // Registers the callback (an empty function: none). It is called on the thread where the event

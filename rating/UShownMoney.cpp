@@ -1,8 +1,10 @@
 #include "rating/UShownMoney.h"
 
+#include "core/UDisplayFormat.h"
 #include "core/UdmConnect.h"
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UDbFormat.h"
+#include "platform/db/UField.h"
 #include "platform/db/USqlText.h"
 
 namespace {
@@ -60,6 +62,16 @@ double ShownMoney(double value)
 double ShownCallMoney(double callMoney)
 {
     return ShownMoney(callMoney);
+}
+
+void CallMoneyGetText(TField *Sender, QString &Text, bool DisplayText)
+{
+    if (!DisplayText || !Sender || Sender->IsNull())
+        return dispfmt::CurrencyGetText(Sender, Text, DisplayText);
+    // The stored charge rounded once, to the fen: not to four places first (0.33495 is 0.33, not 0.3350
+    // and then 0.34).
+    const double shown = ShownCallMoney(Sender->AsFloat());
+    Text = shown == 0.0 ? QString() : dbfmt::FormatFloat(QStringLiteral("￥###,###,###,##0.00"), shown);
 }
 
 QString ShownCallMoneySql(const QString &callMoney)

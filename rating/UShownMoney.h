@@ -22,12 +22,19 @@
 
 #include <QString>
 
+class TField;
+
 // An amount as the lists show it: rounded to the fen, half away from zero on its 15-digit decimal form
 // (dbfmt::RoundTo), never -0.
 double ShownMoney(double value);
 
 // A call's charge as the lists show it and as rating stores it: rounded once to the fen (ShownMoney).
 double ShownCallMoney(double callMoney);
+
+// The text of a call's charge field (callMoney) in the lists and print-outs, its OnGetText: the charge as shown
+// (ShownCallMoney) in the money picture "￥###,###,###,##0.00", blank for 0, so that a row reads what the
+// total adds; the edit text is the money field's (dispfmt::CurrencyGetText).
+void CallMoneyGetText(TField *Sender, QString &Text, bool DisplayText);
 
 // SQL of a call's charge as shown (a decimal of two places) for a column or expression of callMoney, in the
 // dialect of dmConnect; NULL stays NULL. Equal to ShownCallMoney on both back ends for charges below 10^13.

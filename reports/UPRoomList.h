@@ -5,6 +5,8 @@
 // is recomputed. The totals band prints only when there is a stay.
 #include "reports/UqvReport.h"
 
+#include <QDateTime>
+
 class QWidget;
 
 class TPRoomList : public TqvReport {

@@ -5,6 +5,8 @@
 // share or sum prints empty).
 #include "reports/UqvReport.h"
 
+#include <QDateTime>
+
 class QWidget;
 
 class TPZaiZhuDrXiaoFei : public TqvReport {

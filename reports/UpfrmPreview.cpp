@@ -420,7 +420,7 @@ void Tpfrmpreview::PrintPages(QPrinter &printer, int from, int to)
     if (!ok || printer.printerState() == QPrinter::Error)
         throw Exception(QStringLiteral("打印没有完成。"));
     if (recorder)
-        if (QString why; !qvpdftext::FixTextLayer(printer.outputFileName(), &recorder->Drawn(), &why)) // left as is
+        if (QString why; !WritePdfTextLayer(printer.outputFileName(), recorder->Drawn(), &why)) // left as is
             throw Exception(QStringLiteral("已打印到文件 %1，但其中的文字可能无法搜索：%2")
                                 .arg(QDir::toNativeSeparators(printer.outputFileName()), why));
 }

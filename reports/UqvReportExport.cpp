@@ -340,6 +340,22 @@ void XlsExport(const TqvReport &report, const QString &fileName)
 
 } // namespace
 
+namespace {
+std::function<void(const QString &)> g_pdfPagesWritten;
+} // namespace
+
+void SetPdfPagesWrittenHook(std::function<void(const QString &fileName)> hook)
+{
+    g_pdfPagesWritten = std::move(hook);
+}
+
+bool WritePdfTextLayer(const QString &fileName, const qvpdftext::TDrawnText &drawn, QString *why)
+{
+    if (g_pdfPagesWritten)
+        g_pdfPagesWritten(fileName);
+    return qvpdftext::FixTextLayer(fileName, &drawn, why);
+}
+
 void ExportReportToPdf(TqvReport &report, const QString &fileName)
 {
     report.LayoutAll();
@@ -379,7 +395,7 @@ void ExportReportToPdf(TqvReport &report, const QString &fileName)
         QFile::remove(tmp);
         Fail(fileName, QStringLiteral("nothing was written"));
     }
-    if (QString why; !qvpdftext::FixTextLayer(tmp, &recorder->Drawn(), &why)) {
+    if (QString why; !WritePdfTextLayer(tmp, recorder->Drawn(), &why)) {
         QFile::remove(tmp);
         Fail(fileName, why);
     }

@@ -2,17 +2,29 @@
 // Saving a laid-out report as a file: plain text (UTF-8, one line per band, pages parted by a form feed),
 // RTF, a spreadsheet (XLSX, one row per band, numbers as numbers), HTML (UTF-8, the pages as printed) and
 // PDF (the printed pages). Each raises an Exception with the file name and the reason when the file
-// cannot be written; nothing is left of a file that failed half-way.
+// cannot be written; nothing is left of a file that failed half-way. A PDF whose text layer cannot be
+// written or mended (so that its text would not search or copy as printed) is such a failure.
 #include <QDate>
 #include <QString>
+#include <functional>
 
 class TqvReport;
+namespace qvpdftext {
+class TDrawnText;
+}
 
 enum class TqvExportFormat { Text, Rtf, Xls, Html, Pdf };
 
 // Lays the rest of the report out and writes it.
 void ExportReport(TqvReport &report, TqvExportFormat format, const QString &fileName);
 void ExportReportToPdf(TqvReport &report, const QString &fileName);
+
+// The text layer of a PDF file just written (saved, or printed to a file) from what its pages drew
+// (qvpdftext::FixTextLayer); false, with the reason in `why`, when it cannot be written or mended.
+bool WritePdfTextLayer(const QString &fileName, const qvpdftext::TDrawnText &drawn, QString *why);
+// For tests: called with a PDF file as its pages left it, before its text layer is written (where another
+// program or a full disk could spoil it). Empty: nothing is called.
+void SetPdfPagesWrittenHook(std::function<void(const QString &fileName)> hook);
 
 // A file name made from data: no path separators, "..", control characters or characters that file
 // systems refuse; never empty.

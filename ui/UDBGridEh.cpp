@@ -409,11 +409,15 @@ public:
         QWidget *host = grids ? m_grid->EditorHost(index) : parent;
         QWidget *editor = QStyledItemDelegate::createEditor(host, option, index);
         if (editor) {
-            // A text cell takes no more characters typed than its column holds; its text is shown whole.
-            if (const TColumnEh *c = m_grid->ColumnOfModelColumn(index.column()); c && c->Field())
-                if (TqvTextLengthLimit *limit =
-                        LimitTypedText(qobject_cast<QLineEdit *>(editor), c->Field()->TextLimit()))
+            // A text cell takes no more characters typed than its column holds, or its grid column's rule
+            // allows when that is fewer; its text is shown whole.
+            if (const TColumnEh *c = m_grid->ColumnOfModelColumn(index.column()); c && c->Field()) {
+                int most = c->Field()->TextLimit();
+                if (c->TextLimit > 0 && (most == 0 || c->TextLimit < most))
+                    most = c->TextLimit;
+                if (TqvTextLengthLimit *limit = LimitTypedText(qobject_cast<QLineEdit *>(editor), most))
                     limit->Allow(TextCharacters(index.data(Qt::EditRole).toString()));
+            }
             editor->setFont(m_grid->CellFont().Font);
             editor->setAutoFillBackground(true);
             if (grids)

@@ -219,6 +219,9 @@ public:
     // Number or date-time picture of the cells (instead of the field's display text); empty = the field's.
     QString DisplayFormat;
     TColumnButtonStyleEh ButtonStyle = cbsNone; // cbsEllipsis: a "…" button in the focused cell
+    // The characters a text cell takes typed when its rule allows fewer than its field's column holds (a
+    // room number of 20 in a column of 50); 0: what the column holds (TField::TextLimit).
+    int TextLimit = 0;
     // A tick box over a boolean field: the cell shows a check box (a draw hook may draw its own), and one
     // click on the cell, or Space on it, inverts the value, the data set put into edit first as the data
     // source allows. It takes no typing; a double click inverts it once, like a click, and raises no

@@ -142,7 +142,10 @@ protected:
     {
         if (event->type() == QEvent::KeyPress) {
             auto *ke = static_cast<QKeyEvent *>(event);
-            if (ke->text().size() == 1 && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // Only a character that would be typed into the text is ruled on: Tab, Escape and the like move
+            // on or close as in any edit (Backspace and Enter pass the rules anyway).
+            if (ke->text().size() == 1 && ke->text().at(0).isPrint() &&
+                !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
                 QChar key = ke->text().at(0);
                 const QString refusal = MoneyKeyRefusal(watched, key);
                 if (!refusal.isEmpty())

@@ -28,8 +28,9 @@ void FilterMoneyKey(QObject *sender, QChar &key);
 QString MoneyKeyRefusal(QObject *sender, QChar &key);
 // Whether the text can stand in a money edit: blanks around an optional minus sign, digits and one point.
 bool IsMoneyText(const QString &text);
-// Makes the edit a money edit: FilterMoneyKey on every character typed, and a text put in by other means
-// (pasted, dropped) that is no amount is not taken. A refusal is told in a balloon at the edit.
+// Makes the edit a money edit: FilterMoneyKey on every character typed (Tab, Escape and the other keys that
+// type nothing pass as in any edit), and a text put in by other means (pasted, dropped) that is no amount is
+// not taken. A refusal is told in a balloon at the edit.
 void InstallMoneyKeyFilter(QLineEdit *edit);
 
 // Shows the window on top of the other top-most windows without activating it.

@@ -237,6 +237,11 @@ void TWareHouseOutItem::CalcAll()
 
 void TWareHouseOutItem::Insert(const QString &insertSql) const
 {
+    if (OutCount < 0)
+        throw Exception(QStringLiteral("入库序号:%1,商品名称:%2, 出库数量不能为负数（%3）。")
+                            .arg(djNum)
+                            .arg(WareName)
+                            .arg(OutCount));
     if (OutCount < 1)
         throw Exception(QStringLiteral("入库序号:%1,商品名称:%2, 出库数量不能为 0 。").arg(djNum).arg(WareName));
     TqvSqlParams p;

@@ -105,7 +105,8 @@ public:
     double CalcGainAfterTax();
     // The five calculations in their order.
     void CalcAll();
-    // Refuses OutCount below 1 ("入库序号:%i,商品名称:%s, 出库数量不能为 0 。"); otherwise executes the statement.
+    // Refuses OutCount below 1 ("入库序号:%i,商品名称:%s, 出库数量不能为 0 。", a negative one "…出库数量不能为负数
+    // （-3）。"); otherwise executes the statement.
     void Insert(const QString &insertSql) const;
 };
 

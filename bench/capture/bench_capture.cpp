@@ -181,7 +181,7 @@ int main(int argc, char *argv[])
     format.HdFieldExtractStyle = hesBySeparator;
     format.HuanHang = 10;
     format.SaveToRegistry();
-    THdProcessThread::SetLiveCallSink([](const TRatedHd &) { ++g_shown; }); // the live page's model
+    THdProcessThread::SetLiveCallSink([](const TRatedHd &, const QString &) { ++g_shown; }); // the live page's model
     const QList<QByteArray> lines = SampleLines();
     qint64 next = 0;
 

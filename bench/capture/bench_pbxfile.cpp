@@ -160,7 +160,7 @@ int main(int argc, char *argv[])
         opt.PbxHdFileType = pftHuaweiCC08;
         opt.Save();
         if (live)
-            THdProcessThread::SetLiveCallSink([](const TRatedHd &) { ++g_shown; });
+            THdProcessThread::SetLiveCallSink([](const TRatedHd &, const QString &) { ++g_shown; });
         QElapsedTimer t;
         t.start();
         const double cpu0 = CpuSeconds();

@@ -1,6 +1,7 @@
 #include "capture/forms/UfrmHuaDanLiuShui.h"
 
 #include "capture/UHdProcessThread.h"
+#include "capture/UJfThread.h"
 #include "capture/forms/Ufrmcomminfo.h"
 #include "capture/forms/ui_UfrmHuaDanLiuShui.h"
 #include "core/UdmConnect.h"
@@ -9,6 +10,7 @@
 #include "platform/Exception.h"
 #include "rating/UHuaDan.h"
 #include "rating/UShownMoney.h"
+#include "ui/Uqvcolor.h"
 #include "ui/Uqvmdichildmgr.h"
 
 #include <QApplication>
@@ -26,7 +28,11 @@ QPointer<TfrmHuaDanLiuShui> frmHuaDanLiuShui;
 
 namespace {
 std::atomic<qint64> g_shownCount{0};
-}
+
+// A call the store refused: its charge column and the start of its reason line, in the colour of the
+// communication window's error lines.
+const QString kRefusedCall = QStringLiteral("未保存");
+} // namespace
 
 TfrmHuaDanLiuShui::TfrmHuaDanLiuShui(QWidget *mainWindow, bool asMdiChild)
     : QWidget(nullptr), ui(std::make_unique<Ui::TfrmHuaDanLiuShui>()), m_main(mainWindow)
@@ -66,7 +72,7 @@ TfrmHuaDanLiuShui::TfrmHuaDanLiuShui(QWidget *mainWindow, bool asMdiChild)
     ui->PageControl1->setCurrentIndex(0);
     m_timerId = startTimer(1000);
     Tick();
-    THdProcessThread::SetLiveCallSink([this](const TRatedHd &call) { AddCall(call); });
+    THdProcessThread::SetLiveCallSink([this](const TRatedHd &call, const QString &refusal) { AddCall(call, refusal); });
     CommInfoForm();
     DockCommInfo();
 }
@@ -98,7 +104,7 @@ qint64 TfrmHuaDanLiuShui::ProcessedCount()
     return g_shownCount.load();
 }
 
-void TfrmHuaDanLiuShui::AddCall(const TRatedHd &call)
+void TfrmHuaDanLiuShui::AddCall(const TRatedHd &call, const QString &refusal)
 {
     QTreeWidget *list = ui->ListView1;
     list->setUpdatesEnabled(false);
@@ -114,13 +120,29 @@ void TfrmHuaDanLiuShui::AddCall(const TRatedHd &call)
     item->setText(5, call.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     item->setText(6, call.m_strThsc);
     item->setText(7, call.m_strFxs);
-    // The charge as every call list shows it (rating/UShownMoney.h).
-    item->setText(8, QStringLiteral("￥%1").arg(ShownCallMoney(call.m_huafei), 0, 'f', 2));
     item->setTextAlignment(2, Qt::AlignCenter);
     item->setTextAlignment(7, Qt::AlignCenter);
     item->setTextAlignment(8, Qt::AlignRight | Qt::AlignVCenter);
+    if (refusal.isEmpty()) {
+        // The charge as every call list shows it (rating/UShownMoney.h).
+        item->setText(8, QStringLiteral("￥%1").arg(ShownCallMoney(call.m_huafei), 0, 'f', 2));
+        list->setUpdatesEnabled(true);
+        ui->TextHuaDanShu->setText(QString::number(++g_shownCount));
+        return;
+    }
+    // Refused: no charge, the reason on a line of its own under the row, both in the error colour.
+    const QString why = kRefusedCall + QStringLiteral("：") + refusal.simplified(); // its lines as one
+    item->setText(8, kRefusedCall);
+    auto *reason = new QTreeWidgetItem(item, QStringList{why});
+    reason->setFirstColumnSpanned(true);
+    reason->setToolTip(0, why);
+    for (QTreeWidgetItem *line : {item, reason})
+        for (int c = 0; c < list->columnCount(); ++c) {
+            line->setForeground(c, RefToQColor(kCommColorError));
+            line->setToolTip(c, why);
+        }
+    item->setExpanded(true);
     list->setUpdatesEnabled(true);
-    ui->TextHuaDanShu->setText(QString::number(++g_shownCount));
 }
 
 void TfrmHuaDanLiuShui::Tick()

@@ -1,8 +1,12 @@
 #pragma once
-// TfrmHuaDanLiuShui ("话单流水屏"): every rated call as one row the moment it is stored, above the clock,
-// the running time, the number of calls processed and the docked communication window; four buttons
-// open the main call-accounting functions through the main window. A singleton MDI child.
+// TfrmHuaDanLiuShui ("话单流水屏"): every rated call as one row the moment the store has taken it, above the
+// clock, the running time, the number of calls processed and the docked communication window; four buttons
+// open the main call-accounting functions through the main window. A singleton MDI child. A call the store
+// refused (it went to the rejected-records file) shows as refused: its charge reads "未保存", the row is in
+// the error colour of the communication window, a line under it gives the reason, and it is not counted
+// with the processed calls.
 #include <QElapsedTimer>
+#include <QString>
 #include <QWidget>
 #include <memory>
 
@@ -17,11 +21,11 @@ class TfrmHuaDanLiuShui : public QWidget {
 public:
     TfrmHuaDanLiuShui(QWidget *mainWindow, bool asMdiChild);
     ~TfrmHuaDanLiuShui() override;
-    // Adds the row of one rated call (main thread).
-    void AddCall(const TRatedHd &call);
+    // Adds the row of one rated call (main thread): stored when `refusal` is empty, else refused for it.
+    void AddCall(const TRatedHd &call, const QString &refusal = QString());
     // 24 rows below a 768-pixel-high screen, else 37.
     int RowLimit() const;
-    // The rows shown since the program started.
+    // The stored calls shown since the program started.
     static qint64 ProcessedCount();
     // Docks the communication window into PanelCommInfo.
     void DockCommInfo();

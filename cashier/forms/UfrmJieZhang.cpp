@@ -270,7 +270,11 @@ void TfrmJieZhang::SetUpGridsAndPickers()
     for (TqvDateTimePicker *p : {SanKeDtPicker, TuanDuiDtPicker}) {
         p->SetFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         p->setEnabled(mayChangeTime);
-        p->OnChange = [this](QObject *) { RegDateTimePickerChange(); };
+        p->OnChange = [this, p](QObject *) {
+            if (p == SanKeDtPicker)
+                m_sanKeTimeTyped = true; // the clerk's own time: choosing a room keeps it
+            RegDateTimePickerChange();
+        };
         p->Loaded();
     }
     ReloadStyles();
@@ -384,6 +388,7 @@ void TfrmJieZhang::ClearSanKePage()
     CloseStay();
     FillSanKeRooms();
     SanKeDtPicker->SetDateTime(dmConnect->GetServerTime());
+    m_sanKeTimeTyped = false;
     ComboSanKeJzStyle->setCurrentIndex(-1);
 }
 
@@ -402,8 +407,9 @@ void TfrmJieZhang::FillSanKeRooms()
 }
 
 // Another room chosen (or typed): nothing of the stay shown before stays on the page. Its figures are gone
-// until "结算费用" settles the new room, the check-out time is the server's time of the choice, the style
-// box shows the new stay's style (none for a room without a guest).
+// until "结算费用" settles the new room, the check-out time is the server's time of the choice unless the
+// clerk typed one (that time stays), the style box shows the new stay's style (none for a room without a
+// guest).
 void TfrmJieZhang::ComboBoxSanKeRoomChange()
 {
     CloseStay();
@@ -416,7 +422,8 @@ void TfrmJieZhang::ComboBoxSanKeRoomChange()
         ListBoxRoomPhone->addItems(phones);
         WorkStay.LoadByRoomNum(room, kInHouseStays); // none in house: the empty stay stays
     }
-    SanKeDtPicker->SetDateTime(dmConnect->GetServerTime());
+    if (!m_sanKeTimeTyped)
+        SanKeDtPicker->SetDateTime(dmConnect->GetServerTime());
     ComboSanKeJzStyle->setCurrentIndex(m_styles.IndexOf(WorkStay.jzStyle));
 }
 
@@ -535,8 +542,8 @@ void TfrmJieZhang::tbnYaJinJiLuClick()
     if (!g_LoginUser.IsLoggedIn() && !ConfirmLogin())
         return;
     WorkStay.LoadFromDataSet(tbzhusudengji.get());
-    const QRect place(Button("tbnSanKeJieSuan")->mapToGlobal(QPoint(0, 0)), QSize());
-    HotelWindowLinks().ShowFrmYaJinJiLu(this, WorkStay, &place);
+    // Centred on this window, as every window opens (at the button it would lie in the screen's corner).
+    HotelWindowLinks().ShowFrmYaJinJiLu(this, WorkStay, nullptr);
     AfterRoomAction(WorkStay);
 }
 
@@ -567,9 +574,11 @@ void TfrmJieZhang::ShowStayCalls(TRoomOption &stay)
         m_hdOption->bZhangHao = false;
         m_hdTables = std::make_unique<TTmpTableMgr>();
     }
-    const QString labels = m_desk.CopyStayCalls(stay.RoomNum, *m_hdOption, *m_hdTables, stay.jzTime, stay.djTime);
+    // A check-out time still to come: the list, and its heading, end at the present moment.
+    const QDateTime end = TJieZhangLogic::StayCallsEnd(stay.jzTime);
+    const QString labels = m_desk.CopyStayCalls(stay.RoomNum, *m_hdOption, *m_hdTables, end, stay.djTime);
     m_hdOption->strOrderBy = QStringLiteral("StartDateTime");
-    m_hdOption->CxTiaoJian = TJieZhangLogic::StayCallsCondition(stay.RoomNum, labels, stay.djTime, stay.jzTime);
+    m_hdOption->CxTiaoJian = TJieZhangLogic::StayCallsCondition(stay.RoomNum, labels, stay.djTime, end);
     if (ShowCalls)
         ShowCalls(*m_hdOption, this);
 }
@@ -631,6 +640,7 @@ void TfrmJieZhang::TabSheetTuanDuiShow()
     ComboTuanDuiJzStyle->setCurrentIndex(-1);
     const QDateTime now = dmConnect->GetServerTime();
     SanKeDtPicker->SetDateTime(now);
+    m_sanKeTimeTyped = false;
     TuanDuiDtPicker->SetDateTime(now);
 }
 

@@ -138,7 +138,8 @@ private:
     bool RefusedMeanwhile(const std::function<void()> &work);
     // The same on the team page: the rooms settled again, or shown as they are now.
     bool TeamRefusedMeanwhile(const std::function<void()> &work);
-    // "查询话单" of either page: the stay's calls from check-in to the picker's time, listed.
+    // "查询话单" of either page: the stay's calls from check-in to the picker's time (the present moment when
+    // that comes first), listed under a heading of that time.
     void ShowStayCalls(TRoomOption &stay);
     QString Operator() const;
 
@@ -153,6 +154,8 @@ private:
     std::unique_ptr<TDHCXOption> m_hdOption;
     std::unique_ptr<TTmpTableMgr> m_hdTables;
     QPointer<QWidget> m_caller;
+    // The individual page's check-out time is one the clerk typed (not the server time the page set).
+    bool m_sanKeTimeTyped = false;
 };
 
 // The window, created when it does not exist, brought to the front.

@@ -14,6 +14,7 @@
 #include "frontdesk/forms/UfrmFangTaiColor.h"
 #include "frontdesk/forms/UfrmSelectKfDengJi.h"
 #include "frontdesk/forms/ui_UfrmKeFangSheZhi.h"
+#include "hotel/UFangJianInfo.h"
 #include "hotel/UFangTaiColor.h"
 #include "hotel/URoomSchema.h"
 #include "hotel/Udmtolq.h"
@@ -409,6 +410,7 @@ void Tfrmkefangshezhi::SetupRoomGrid()
         return static_cast<TColumnEh *>(nullptr);
     };
     column("RoomNum")->Footer().ValueType = fvtCount; // the number of rooms under the room numbers
+    column("RoomNum")->TextLimit = kMaxRoomNumLength; // typing stops where ValidateRoom's rule does
     TColumnEh *state = column("RoomState");
     g->SetFooterRowCount(1);
     g->SumList().SetActive(true);

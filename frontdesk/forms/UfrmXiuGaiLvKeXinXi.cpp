@@ -22,6 +22,7 @@
 #include "ui/UDBCtrls.h"
 #include "ui/Uqvcontrolsfunc.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -268,10 +269,13 @@ void TfrmXiuGaiLvKeXinXi::ConnectHandlers()
                        {"btnCancel", "", "", [this](QWidget *) { btnCancelClick(); }},
                        {"btnHelp", "", "", [this](QWidget *) { btnHelpClick(); }},
                        {"btnSelJzStyle", "", "", [this](QWidget *) { btnSelJzStyleClick(); }}});
+    // The box also reports an item's text typed into it as chosen when it loses the focus; typed text alone
+    // chooses nothing (Enter does, or a pick from the drop-down list, which clears what was typed).
     connect(DBComboBoxRoomNum, qOverload<int>(&QComboBox::activated), this, [this] {
-        if (m_roomChangeAttached)
+        if (m_roomChangeAttached && !m_roomTyped)
             DBComboBoxRoomNumChange(DBComboBoxRoomNum);
     });
+    DBComboBoxRoomNum->view()->installEventFilter(this);
     connect(ComboBoxRentStyle, qOverload<int>(&QComboBox::activated), this, [this] { ComboBoxRentStyleChange(); });
     connect(DBComboBoxGuestKind, qOverload<int>(&QComboBox::activated), this, [this] { DBComboBoxGuestKindChange(); });
     connect(RegDateTimePicker, &QDateTimeEdit::dateTimeChanged, this, [this] { RegDateTimePickerChange(); });
@@ -420,6 +424,7 @@ void TfrmXiuGaiLvKeXinXi::DBComboBoxRoomNumChange(QObject *sender)
 void TfrmXiuGaiLvKeXinXi::RoomPicked(TfrmSelNewRoom *sender, TFangJianInfo &room)
 {
     m_roomChangeAttached = false;
+    m_roomTyped = false;
     if (RowEditing())
         m_stays->FieldByName(QStringLiteral("RoomNum"))->SetAsString(room.RoomNum);
     DBComboBoxRoomNum->setCurrentText(room.RoomNum);
@@ -698,6 +703,11 @@ bool TfrmXiuGaiLvKeXinXi::event(QEvent *e)
 
 bool TfrmXiuGaiLvKeXinXi::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == DBComboBoxRoomNum->view()) {
+        if (e->type() == QEvent::Show) // the drop-down list opened: a room is picked there
+            m_roomTyped = false;
+        return false;
+    }
     auto *w = qobject_cast<QWidget *>(watched);
     if (!w)
         return false;
@@ -712,10 +722,12 @@ bool TfrmXiuGaiLvKeXinXi::eventFilter(QObject *watched, QEvent *e)
     if (w == DBComboBoxRoomNum) {
         if (enter) {
             m_roomChangeAttached = true;
+            m_roomTyped = false;
             DBComboBoxRoomNumChange(DBComboBoxRoomNum);
         } else if (!key->text().isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
             // Typed text alone chooses nothing.
             m_stay.RoomNum.clear();
+            m_roomTyped = true;
         }
     }
     if (enter && !qobject_cast<TDBMemo *>(w)) {

@@ -112,6 +112,7 @@ private:
     TqvStrItems<TJzStyle> m_styles;
     TDataSet *m_stays;
     bool m_roomChangeAttached = true;
+    bool m_roomTyped = false; // keys typed into the room box since a room was last chosen
     bool m_closing = false;
     QWidget *m_phoneService = nullptr;
     QWidget *m_deposits = nullptr;

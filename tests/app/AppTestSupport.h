@@ -14,6 +14,7 @@
 #include "core/Uqvprompt.h"
 #include "core/Uqvsqlfunc.h"
 #include "core/Uqvvexoappmgr.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/PromptScope.h"
 #include "tests/support/VexoTestSupport.h"
 #include "ui/Udmimagelist.h"
@@ -93,26 +94,11 @@ public:
 
 using PromptScope = TPromptScope<RecordingPrompt>;
 
-// Calls `answer` with the next modal dialog of the given class once it shows (polling every 20 ms, for
-// at most 10 s). Nothing happens when none shows.
+// Calls `answer` with the next modal dialog of the given class once it shows, from the dialog's loop, as a
+// step of the test (tests/support/ModalSteps.h). Nothing happens when none shows.
 template <class TDialog> void WhenModal(std::function<void(TDialog *)> answer)
 {
-    auto *timer = new QTimer;
-    auto *started = new QElapsedTimer;
-    started->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, started, answer] {
-        if (auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            delete started;
-            answer(dialog);
-        } else if (started->elapsed() > 120000) { // a loaded machine can take its time
-            timer->stop();
-            timer->deleteLater();
-            delete started;
-        }
-    });
-    timer->start(20);
+    vexotest::OnNextModalOf<TDialog>(std::move(answer));
 }
 
 // The built-in administrator's name and the installation's initial password.

@@ -5,6 +5,7 @@
 // the browser). After every window it opened has closed, the main window shows its menu bar and tool bar
 // again, with the room-status board, the live call list or the control panel under them.
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 
 #include "app/UMainMenuDef.h"
@@ -54,45 +55,44 @@ public:
 
 // Closes every modal dialog as soon as it shows (its Cancel; the date of a daily report is confirmed, so
 // that its preview follows), and every report preview (the command that shows one waits until it is
-// closed), and remembers which ones showed.
-class ModalCloser : public QObject {
+// closed), and remembers which ones showed; a step of the test every 20 ms (tests/support/ModalSteps.h).
+class ModalCloser {
 public:
     ModalCloser()
+        : m_poll([this] {
+              if (QMdiArea *area = MdiArea())
+                  for (QMdiSubWindow *sub : area->subWindowList())
+                      if (sub->isVisible() && sub->widget() && sub->widget()->inherits("Tpfrmpreview")) {
+                          shown.insert(QStringLiteral("Tpfrmpreview"));
+                          sub->widget()->close();
+                          return;
+                      }
+              QWidget *modal = QApplication::activeModalWidget();
+              if (!modal)
+                  return;
+              shown.insert(QString::fromLatin1(modal->metaObject()->className()));
+              // The login that confirms an operator: the administrator again.
+              if (auto *login = qobject_cast<TfrmLogin *>(modal)) {
+                  vexotest::Find<QComboBox>(login, "ComboBoxCZY")->setEditText(AdminName());
+                  vexotest::Find<QLineEdit>(login, "EditPassword")->setText(AdminPassword());
+                  vexotest::Find<QPushButton>(login, "btnOk")->click();
+                  return;
+              }
+              if (auto *date = qobject_cast<TfrmSelectDate *>(modal)) {
+                  date->btnOk->click();
+                  return;
+              }
+              if (auto *dialog = qobject_cast<QDialog *>(modal))
+                  dialog->reject();
+              else
+                  modal->close();
+          })
     {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (QMdiArea *area = MdiArea())
-                for (QMdiSubWindow *sub : area->subWindowList())
-                    if (sub->isVisible() && sub->widget() && sub->widget()->inherits("Tpfrmpreview")) {
-                        shown.insert(QStringLiteral("Tpfrmpreview"));
-                        sub->widget()->close();
-                        return;
-                    }
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            shown.insert(QString::fromLatin1(modal->metaObject()->className()));
-            // The login that confirms an operator: the administrator again.
-            if (auto *login = qobject_cast<TfrmLogin *>(modal)) {
-                vexotest::Find<QComboBox>(login, "ComboBoxCZY")->setEditText(AdminName());
-                vexotest::Find<QLineEdit>(login, "EditPassword")->setText(AdminPassword());
-                vexotest::Find<QPushButton>(login, "btnOk")->click();
-                return;
-            }
-            if (auto *date = qobject_cast<TfrmSelectDate *>(modal)) {
-                date->btnOk->click();
-                return;
-            }
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        });
-        m_timer.start(20);
     }
     std::set<QString> shown;
 
 private:
-    QTimer m_timer;
+    vexotest::PollingStep m_poll;
 };
 
 // What a command opens, after the main menu's table of commands. Child: the MDI child of that class is the

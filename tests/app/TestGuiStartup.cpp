@@ -314,15 +314,13 @@ TEST(DeviceSecondStartProgram, Start)
         GTEST_SKIP() << "only run as the second program of DeviceSecondStart";
     InstallSubsystemLinks();
     QString shown;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
+    const vexotest::PollingStep answer([&] { // a step of the test (tests/support/ModalSteps.h)
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible() || box->buttons().isEmpty())
             return;
         shown = box->windowTitle() + QLatin1Char('|') + box->text();
         QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
     });
-    answer.start(50);
     TqvWorkstation second;
     EXPECT_FALSE(second.Start({}));
     EXPECT_EQ(FrmVexoMain(), nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 // Helpers of the capture window tests: answering a modal window when it shows, pictures of the windows.
+#include "tests/support/ModalSteps.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -12,30 +14,9 @@
 
 namespace captureforms {
 
-// Runs `action` on the next modal window that shows (polled every 10 ms for at most 10 s) while the object
-// lives; the answer is dropped when the object goes first.
-class OnModal {
-public:
-    explicit OnModal(std::function<void(QWidget *)> action) : m_timer(std::make_unique<QTimer>())
-    {
-        QTimer *timer = m_timer.get();
-        QObject::connect(timer, &QTimer::timeout, [this, timer, action] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (modal || ++m_tries > 1000) {
-                timer->stop();
-                if (modal)
-                    action(modal);
-            }
-        });
-        timer->start(10);
-    }
-    OnModal(const OnModal &) = delete;
-    OnModal &operator=(const OnModal &) = delete;
-
-private:
-    std::unique_ptr<QTimer> m_timer;
-    int m_tries = 0;
-};
+// Runs `action` on the next modal window that shows, as a step of the test (tests/support/ModalSteps.h),
+// while the object lives; the answer is dropped when the object goes first.
+using OnModal = vexotest::ModalStepScope;
 
 // The window's picture as PNG in $VEXO_UI_SNAPSHOT_DIR when that is set (for looking at the windows).
 inline void Grab(QWidget *window, const QString &name)

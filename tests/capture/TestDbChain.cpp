@@ -7,13 +7,17 @@
 #include "capture/USerialThread.h"
 #include "capture/UTcpRecv.h"
 #include "capture/UYueTongJiThread.h"
+#include "core/UTraceInfo.h"
+#include "rating/UExchangeClock.h"
 #include "rating/UHdRejects.h"
 #include "rating/UHuaDanStore.h"
 #include "tests/capture/CaptureTestSupport.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <optional>
 
 using namespace capturetest;
 
@@ -130,6 +134,73 @@ TEST_P(CaptureChain, ACallWhoseTrunkTextIsLongerThanItsColumnIsStoredOnceAndSaid
     QFile raw(TRawDataSaveThread::FileName());
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     EXPECT_EQ(raw.readAll().count(line), 2);
+}
+
+// An exchange whose clock runs 95 s ahead of the server's: its call, stored as it arrives, is told in the
+// communication window (in the colour of a fault) and in the operation log; the next call of the same clock
+// tells nothing more. On SQLite the workstation's clock is the server's and is fixed.
+TEST_P(CaptureChain, AnExchangeClockAheadIsToldInTheCommunicationWindowAndTheLogOnce)
+{
+    std::optional<vexotest::FixedClock> clock;
+    if (GetParam() == CoreBackend::Sqlite)
+        clock.emplace(QDateTime(QDate(2024, 3, 4), QTime(12, 0, 0)));
+    ForgetExchangeClockNotice();
+    Pty pty;
+    ASSERT_TRUE(pty.Ok());
+    InstallCaptureChain(); // the rating side's notices go to the communication window and the log
+    InsertUser(ratingtest::User(QStringLiteral("217"), QStringLiteral("8217"), QStringLiteral("客房部"), QString()));
+    // The trunk call of room 8217 (61 s), stamped to end `ahead` seconds after the server's present.
+    const auto stamped = [this](qint64 ahead) {
+        QByteArray line = AvayaLines().value(3);
+        const QDateTime start = dm->GetServerTime().addSecs(ahead - 61);
+        return line.replace(0, 19, start.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")).toLatin1()) + "\r\n";
+    };
+    UseSerialPort(pty.Name());
+    StartPbxThreads();
+    ASSERT_TRUE(WaitFor([] { return g_SerialThread.load() && g_SerialThread.load()->ChannelUp(); }))
+        << comm->All().toStdString();
+
+    const QString said = QStringLiteral("交换机的时钟比服务器快约 ");
+    pty.Write(stamped(95));
+    ASSERT_TRUE(WaitFor([&] { return comm->Has(said); })) << comm->All().toStdString();
+    QString notice;
+    for (const auto &l : comm->lines)
+        if (l.first.contains(said)) {
+            notice = l.first;
+            EXPECT_EQ(l.second, kCommColorError);
+        }
+    const QRegularExpressionMatch m =
+        QRegularExpression(
+            QStringLiteral("快约 (\\d+) 秒，请校准交换机的时钟。\r\n话单结束于  ：[-0-9 :]+（主叫 217）"))
+            .match(notice);
+    ASSERT_TRUE(m.hasMatch()) << notice.toStdString();
+    // Exactly on the fixed clock; on PostgreSQL the server's clock moves on while the line travels.
+    EXPECT_LE(m.captured(1).toInt(), 95) << notice.toStdString();
+    EXPECT_GE(m.captured(1).toInt(), clock ? 95 : 85) << notice.toStdString();
+
+    // The same clock a little later: stored, and nothing more said (what was posted before the sign is shown).
+    pty.Write(stamped(90));
+    ASSERT_TRUE(WaitFor([&] { return StoredCalls() == 2; })) << comm->All().toStdString();
+    PostCommInfo(QStringLiteral("-- sign --"));
+    ASSERT_TRUE(WaitFor([&] { return comm->Has(QStringLiteral("-- sign --")); }));
+    StopAllJfThreads();
+    EXPECT_EQ(comm->CountOf(said), 1) << comm->All().toStdString();
+
+    // The operation log holds the notice once, as a line of the system's capture.
+    QObject anchor;
+    TTraceInfo reader(&anchor);
+    QStringList lines;
+    reader.LoadLog(lines);
+    QStringList logged;
+    for (const QString &line : lines)
+        if (line.contains(said))
+            logged << line;
+    ASSERT_EQ(logged.size(), 1) << lines.join(QString()).toStdString();
+    // The window's lines are one line of the log.
+    EXPECT_TRUE(logged.front().contains(QStringLiteral("系统，").leftJustified(16) + QStringLiteral("话单采集。 ") +
+                                        QString(notice).replace(QStringLiteral("\r\n"), QStringLiteral(" "))))
+        << logged.front().toStdString();
+    ForgetExchangeClockNotice();
 }
 
 TEST_P(CaptureChain, LinesReceivedButNotStoredAreTakenAtTheNextStartAndNeverTwice)

@@ -310,8 +310,8 @@ TEST_F(GuiCaptureSettings, TcpServerPageRefusalsQuoteTheTypedTextAtTheEdit)
         auto *edit = Child<QLineEdit>(&form, c.edit);
         ASSERT_NE(edit, nullptr);
         edit->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+        vexotest::PressKey(edit, Qt::Key_A, Qt::ControlModifier);
+        vexotest::TypeKeys(edit, QString::fromUtf8(c.typed));
         g_BalloonHintMgr->Balloon().Description.clear();
         QTest::mouseClick(Child<QPushButton>(&form, "BtnOk"), Qt::LeftButton);
         EXPECT_NE(form.result(), int(QDialog::Accepted));

@@ -7,6 +7,7 @@
 #include "tests/cashier/FrontDeskStandIns.h"
 #include "tests/cashier/GrabToFolder.h"
 #include "tests/hotel/StayDbFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
 #include <QApplication>
@@ -66,21 +67,11 @@ protected:
         StayDbTest::TearDown();
     }
 
-    // Runs `fn` on the next modal dialog that opens (other than `except`), once; the caller then starts
-    // what opens it.
+    // Runs `fn` on the next modal dialog that opens (other than `except`), once, as a step of the test
+    // (tests/support/ModalSteps.h); the caller then starts what opens it.
     static void OnModal(std::function<void(QWidget *)> fn, QWidget *except = nullptr)
     {
-        auto *timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [timer, fn, except] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || modal == except || !modal->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            fn(modal);
-        });
-        timer->start();
+        vexotest::OnNextModal(std::move(fn), except);
     }
 
     static QString Balloon() { return g_BalloonHintMgr->Balloon().Description; }

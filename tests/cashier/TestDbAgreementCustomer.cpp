@@ -146,11 +146,11 @@ TEST_P(AgreementCustomerWindow, AddingACustomerStoresTheOneBeingTypedAndTypingGo
     TDataSet *customers = vexotest::GridRows(form, "DBGridEhAgreeMember");
     vexotest::MouseClick(form, "tbnAdd");
     ASSERT_EQ(customers->State(), dsInsert);
-    vexotest::TypeKeys(QStringLiteral("NB300\t宁波港务"));
+    vexotest::TypeKeys(vexotest::Find<TDBGridEh>(form, "DBGridEhAgreeMember"), QStringLiteral("NB300\t宁波港务"));
     vexotest::MouseClick(form, "tbnAdd");
     ASSERT_EQ(customers->State(), dsInsert) << "新增 began no row";
     EXPECT_EQ(Int("select count(*) from AgreementCustomer where AgreementCode = 'NB300' and JDDX = '宁波港务'"), 1);
-    vexotest::TypeKeys(QStringLiteral("NB301"));
+    vexotest::TypeKeys(vexotest::Find<TDBGridEh>(form, "DBGridEhAgreeMember"), QStringLiteral("NB301"));
     ClearBalloon();
     vexotest::MouseClick(form, "tbnAdd"); // no name: refused, the row stays
     EXPECT_EQ(customers->State(), dsInsert);
@@ -186,22 +186,22 @@ TEST_P(AgreementCustomerWindow, EachRefusalStandsAtTheCellItNames)
         {"no code, 应用",
          [&] {
              vexotest::MouseClick(form, "tbnAdd");
-             vexotest::TypeKeys(QStringLiteral("\t无编号公司"));
+             vexotest::TypeKeys(members, QStringLiteral("\t无编号公司"));
              vexotest::MouseClick(form, "tbnApply");
          },
          members, "AgreementCode", "\"会员(协议)编号\" 不能为空。"},
         {"a code in use in another case, 新增",
          [&] {
              vexotest::MouseClick(form, "tbnAdd");
-             vexotest::TypeKeys(QStringLiteral("hz002\t重复公司"));
+             vexotest::TypeKeys(members, QStringLiteral("hz002\t重复公司"));
              vexotest::MouseClick(form, "tbnAdd");
          },
          members, "AgreementCode", "\"会员(协议)编号\" hz002 已经存在。"},
         {"no name, the row left",
          [&] {
              vexotest::MouseClick(form, "tbnAdd");
-             vexotest::TypeKeys(QStringLiteral("NB500"));
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             vexotest::TypeKeys(members, QStringLiteral("NB500"));
+             vexotest::PressKey(members, Qt::Key_Return);
              QTest::keyClick(members, Qt::Key_Up);
          },
          members, "JDDX", "\"会员名称.协议单位\" 不能为空。"},
@@ -209,15 +209,15 @@ TEST_P(AgreementCustomerWindow, EachRefusalStandsAtTheCellItNames)
          [&] {
              vexotest::ClickCell(members, 0, "JDDX"); // HZ001 and its one price
              vexotest::MouseClick(form, "BitBtnAdd");
-             vexotest::TypeKeys(QStringLiteral("\t280"));
+             vexotest::TypeKeys(prices, QStringLiteral("\t280"));
              vexotest::MouseClick(form, "BitBtnAdd");
          },
          prices, "RoomLevel", "\"客房等级\" 不能为空。"},
         {"letters for a price",
          [&] {
              vexotest::ClickCell(prices, 0, "FangJia");
-             vexotest::TypeKeys(QStringLiteral("abc"));
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             vexotest::TypeKeys(prices, QStringLiteral("abc"));
+             vexotest::PressKey(prices, Qt::Key_Return);
          },
          prices, "FangJia", "\"会员房价\" 须为金额，\"abc\" 不是金额。"},
     };

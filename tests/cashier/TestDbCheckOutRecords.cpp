@@ -8,6 +8,7 @@
 #include "frontdesk/forms/UfrmRoomHint.h"
 #include "platform/db/UADODataSet.h"
 #include "tests/cashier/CashierDbFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 #include "ui/UDBGridEh.h"
 #include "ui/html/UqvPickerSources.h"
@@ -457,7 +458,7 @@ TEST_P(CheckOutRecords, PaymentListDocksTheStayPanelAndShowsTheNewTotal)
     EXPECT_TRUE(text.contains(QStringLiteral("房 间 号:801")));
 
     // A payment entered through the dialog: the panel shows it and the new total.
-    QTimer::singleShot(0, [] {
+    vexotest::OnNextModal([](QWidget *) {
         TfrmAddFuKuanJiLu *add = FrmAddFuKuanJiLu();
         ASSERT_NE(add, nullptr);
         vexotest::Find<QComboBox>(add, "ComboBoxFuKuanStyle")->setEditText(QStringLiteral("转帐"));

@@ -1,13 +1,16 @@
 // The check-out window driven by its controls: one guest settled, checked out and billed (the bill read
 // back from its PDF), the refusals of the confirmation, two desks on one stay, the stay's call list and its
-// total, a team checked out room by room and then whole, the registration desk's list around a check-out it
-// opened, and another room chosen after one was settled.
+// total (each charge rounded once, the heading ending where the list does), the deposit records centred on
+// the window, a team checked out room by room and then whole, the registration desk's list around a check-out
+// it opened, another room chosen after one was settled, and a check-out time typed before the room is chosen.
 #include "cashier/forms/UCashierLinks.h"
 #include "cashier/forms/UfrmAddLvKeXiaoFei.h"
 #include "cashier/forms/UfrmJieZhang.h"
 #include "cashier/forms/UfrmLvKeXiaoFei.h"
+#include "cashier/forms/UfrmYaJinJiLu.h"
 #include "core/UqvSubsystemLinks.h"
 #include "frontdesk/forms/UfrmLvKeXinXi.h"
+#include "hotel/UStayCalls.h"
 #include "hotel/Udmtolq.h"
 #include "platform/db/UADODataSet.h"
 #include "rating/UDHCXOption.h"
@@ -16,10 +19,12 @@
 #include "reports/UpfrmPreview.h"
 #include "reports/UqvReportExport.h"
 #include "tests/cashier/CashierDbFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/UDBCtrls.h"
 #include "ui/UDBGridEh.h"
+#include "ui/UqvWindowPlacement.h"
 #include "ui/Uqvcombobox.h"
 #include "ui/Uqvdatetimepicker.h"
 #include "ui/Uqvmdichildmgr.h"
@@ -28,13 +33,18 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -107,7 +117,8 @@ protected:
     std::vector<int> teamBills;
 
     // The text of a report exported to PDF (pdftotext, compatibility forms folded).
-    static QString PdfText(TqvReport &&report)
+    static QString PdfText(TqvReport &&report) { return PdfText(report); }
+    static QString PdfText(TqvReport &report)
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
@@ -179,21 +190,20 @@ TEST_P(CheckOutWindow, CheckOutShowsTheBillInThePreview)
         ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")->findText(QStringLiteral("现金")));
     QString title;
     int pages = 0;
-    QObject scope;
-    auto *watch = new QTimer(&scope);
-    watch->setInterval(20);
-    QObject::connect(watch, &QTimer::timeout, [&] {
+    bool closed = false;
+    vexotest::PollingStep watch([&] {
         for (QMdiSubWindow *sub : area->subWindowList())
-            if (auto *preview = qobject_cast<Tpfrmpreview *>(sub->widget()); preview && !preview->Generating()) {
-                watch->stop();
+            if (auto *preview = qobject_cast<Tpfrmpreview *>(sub->widget());
+                preview && !preview->Generating() && !closed) {
+                closed = true;
                 title = preview->Report()->ReportTitle;
                 pages = preview->Report()->PageCount();
                 main.grab().save(QDir::temp().filePath(QStringLiteral("checkout_bill_preview.png")));
                 vexotest::Click(preview, "tbnClose");
             }
     });
-    watch->start();
     Click(f, "tbnSanKeJieZhang");
+    watch.Stop();
     SetMdiMainWindow(nullptr, nullptr);
     EXPECT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 0);
@@ -291,20 +301,31 @@ TEST_P(CheckOutWindow, ConfirmationRefusalsStoreNothing)
 }
 
 // A consumption and a deposit entered at another desk between "结算费用" and "确认结帐": the check-out is
-// refused and nothing is stored; the room stays chosen, settling again shows the new total, and the bill of
-// the check-out that follows prints what is stored.
+// refused before anything is asked, in the program's notice, which says what changed; nothing is stored; the
+// room stays chosen, settling again shows the new total, and the bill of the check-out that follows prints
+// what is stored.
 TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingIsNotCheckedOutUnseen)
 {
     SeedGuest();
     TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
+    int logins = 0;
+    f->ConfirmLogin = [&logins] {
+        ++logins;
+        return true;
+    };
     EXPECT_DOUBLE_EQ(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->FieldByName("YingBu")->AsFloat(), 295.5);
     vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")
         ->setCurrentIndex(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle")->findText(QStringLiteral("现金")));
     OtherDeskAdds("101", 24.5, 300);
 
     Click(f, "tbnSanKeJieZhang");
-    EXPECT_EQ(Prompt().LastError(),
-              QStringLiteral("101 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。"));
+    EXPECT_TRUE(Prompt().errors.empty()) << "told in the error box: " << Prompt().LastError().toStdString();
+    EXPECT_TRUE(Prompt().questions.empty()) << "refused only after the question";
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(Prompt().LastTold(),
+              QStringLiteral("101 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。\r\n\r\n"
+                             "消费：结算时 1 笔，￥35.50；现在 2 笔，￥60.00。\r\n"
+                             "押金：结算时 1 笔，￥100.00；现在 2 笔，￥400.00。"));
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 1);
     EXPECT_EQ(RoomState("101"), 1);
@@ -319,7 +340,7 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingIsNotCheckedOutUnseen)
     EXPECT_DOUBLE_EQ(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->FieldByName("qtFei")->AsFloat(), 60.0);
     EXPECT_DOUBLE_EQ(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->FieldByName("YingBu")->AsFloat(), 20.0);
     Click(f, "tbnSanKeJieZhang");
-    ASSERT_EQ(Prompt().errors.size(), 1u) << Prompt().LastError().toStdString();
+    ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
     ASSERT_EQ(billed, std::vector<int>{11});
     EXPECT_DOUBLE_EQ(Money("select qtFei from LvKeJieZhangJiLu where djlsh = :d", 11), 60.0);
     EXPECT_DOUBLE_EQ(Money("select YaJin from LvKeJieZhangJiLu where djlsh = :d", 11), 400.0);
@@ -333,6 +354,33 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingIsNotCheckedOutUnseen)
     // The items printed add up to the stored other consumption.
     const QString itemSum = QStringLiteral("其它消费合计：￥60.00").normalized(QString::NormalizationForm_KC);
     EXPECT_TRUE(QString(text).remove(QLatin1Char(' ')).contains(itemSum)) << text.toStdString();
+}
+
+// A call of the room stored while the clerk answers the question and logs in: only the check-out itself can
+// see it. It is refused in the program's notice ("提示"), which says how many calls there are and what they
+// cost, not in the error box; nothing is stored and the bill is settled again.
+TEST_P(CheckOutWindow, ACallStoredWhileTheClerkConfirmsIsToldInTheProgramsNotice)
+{
+    SeedGuest();
+    TfrmJieZhang *f = OpenOnRoom("101", At("2024-03-03 11:00:00"));
+    f->ConfirmLogin = [this] {
+        TqvSqlParams p;
+        p.Add("t", At("2024-03-02 20:00:00"), ftDateTime).Add("a", false, ftBoolean);
+        Exec("insert into gjhd (PhoneNum, UserName, BAccount, startDateTime, callMoney) "
+             "values ('8101', '101', :a, :t, 12.5)",
+             p);
+        return true;
+    };
+    vexotest::Pick(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle"), QStringLiteral("现金"));
+    Click(f, "tbnSanKeJieZhang");
+    EXPECT_EQ(Prompt().questions.size(), 1u);
+    EXPECT_TRUE(Prompt().errors.empty()) << "told in the error box: " << Prompt().LastError().toStdString();
+    EXPECT_EQ(Prompt().LastTold(),
+              QStringLiteral("101 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。\r\n\r\n"
+                             "话单：结算时 0 条，￥0.00；现在 1 条，￥12.50。"));
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
+    EXPECT_TRUE(billed.empty());
+    EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
 }
 
 TEST_P(CheckOutWindow, AStayCheckedOutByAnotherDeskMeanwhileIsRefused)
@@ -473,6 +521,256 @@ TEST_P(CheckOutWindow, TheCallListTotalsTheChargesItPrints)
         EXPECT_TRUE(printed.contains(QString::fromUtf8(money))) << money << "\n" << printed.toStdString();
 }
 
+// "查询话单" of a guest whose check-out time is still to come, in the preview as the clerk sees it: each call's
+// charge rounded once, as the total adds it (a charge of 0.33495 stored by an older version prints ¥0.33,
+// not ¥0.34 by way of 0.3350, beside ¥4,096.00, and the list totals ¥4,096.33), and the heading ends where
+// the list does, at the present moment, not at the check-out time typed.
+TEST_P(CheckOutWindow, TheCallListPrintsEachChargeRoundedOnceAndEndsItsHeadingAtThePresent)
+{
+    SeedGuest();
+    const struct {
+        const char *table, *number, *place, *at;
+        double money;
+    } calls[] = {{"gjhd", "0085223456789", "香港", "2024-03-02 10:00:00", 4096.0},
+                 {"teshuhuadan", "075588886666", "深圳市", "2024-03-02 11:05:00", 0.33495}};
+    for (const auto &c : calls) {
+        TqvSqlParams p;
+        p.Add("acc", false, ftBoolean).Add("number", QString::fromLatin1(c.number), ftString);
+        p.Add("place", QString::fromUtf8(c.place), ftString).Add("at", At(c.at), ftDateTime);
+        p.Add("money", c.money, ftFloat);
+        Exec(QStringLiteral("insert into %1 (PhoneNum, UserName, BAccount, callNum, callPlace, startDateTime, "
+                            "Duration, callMoney) values ('8101', '101', :acc, :number, :place, :at, '00:02:00', "
+                            ":money)")
+                 .arg(QLatin1String(c.table)),
+             p);
+    }
+    InstallDateFieldSectionClicks(); // as the program does at start-up
+    QMainWindow main;
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(1200, 800);
+    main.show();
+    SetMdiMainWindow(area, &main);
+    TfrmJieZhang *f = ShowFrmJieZhang(&main);
+    f->ConfirmLogin = [] { return true; };
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    // The room typed, then tomorrow's check-out time, then 结算费用.
+    auto *room = vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom");
+    QTest::mouseClick(room->lineEdit(), Qt::LeftButton);
+    QTest::keyClicks(room->lineEdit(), QStringLiteral("101"));
+    auto *picker = vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker");
+    const QString tomorrow = dmConnect->GetServerTime().addDays(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    auto *time = picker->findChild<QLineEdit *>();
+    ASSERT_NE(time, nullptr);
+    QTest::mouseClick(time, Qt::LeftButton, Qt::NoModifier, QPoint(6, time->height() / 2));
+    QTest::keyClicks(picker, tomorrow);
+    vexotest::PumpEvents();
+    ASSERT_EQ(picker->text(), tomorrow);
+    vexotest::MouseClick(f, "tbnSanKeJieSuan");
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active()) << Balloon().toStdString();
+
+    QStringList shown;
+    double total = -1;
+    QString printed;
+    QObject scope;
+    auto *watch = new QTimer(&scope);
+    watch->setInterval(20);
+    QObject::connect(watch, &QTimer::timeout, [&] {
+        for (QMdiSubWindow *sub : area->subWindowList())
+            if (auto *preview = qobject_cast<Tpfrmpreview *>(sub->widget()); preview && !preview->Generating()) {
+                watch->stop();
+                auto *list = dynamic_cast<TpHuaDanLieBiao *>(preview->Report().get());
+                if (list) {
+                    const int money = list->table->columns.indexOf(QStringLiteral("callMoney"));
+                    for (const auto &row : list->table->rows)
+                        shown << row[static_cast<size_t>(money)].toString();
+                    total = list->Total();
+                    printed = PdfText(*list);
+                }
+                if (const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR"); !dir.isEmpty())
+                    main.grab().save(QDir(dir).filePath(QStringLiteral("checkout_call_list_preview.png")));
+                vexotest::Click(preview, "tbnClose");
+            }
+    });
+    watch->start();
+    const QDateTime before = PresentMoment();
+    vexotest::MouseClick(f, "tbnSanKeHuaDanCX");
+    const QDateTime after = PresentMoment();
+    SetMdiMainWindow(nullptr, nullptr);
+    ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
+    EXPECT_EQ(shown, QStringList({QStringLiteral("￥4,096.00"), QStringLiteral("￥0.33")}));
+    EXPECT_DOUBLE_EQ(total, 4096.33);
+    for (const char *money : {"¥4,096.00", "¥0.33", "¥4,096.33"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(money))) << money << "\n" << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("¥0.34"))) << printed.toStdString();
+    // 起止时间：从 the check-in 至 the present moment of the list.
+    const QRegularExpressionMatch heading =
+        QRegularExpression(QStringLiteral("起止时间:\\s*从\\s*(\\S+ \\S+)\\s*至\\s*(\\S+ \\S+)")).match(printed);
+    ASSERT_TRUE(heading.hasMatch()) << printed.toStdString();
+    EXPECT_EQ(heading.captured(1), QStringLiteral("2024-03-01 14:00:00"));
+    const QDateTime end = QDateTime::fromString(heading.captured(2), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_TRUE(end >= before && end <= after)
+        << heading.captured(2).toStdString() << " is not the present of the list (typed " << tomorrow.toStdString()
+        << ")";
+    f->close();
+}
+
+// "押金记录" opens " 散客押金记录" centred on the window it was opened from and whole on the screen, not at
+// the settle button in the screen's corner: the check-out window as the program shows it, maximised in the
+// main window.
+TEST_P(CheckOutWindow, TheDepositRecordsOpenCentredOnTheirOwner)
+{
+    SeedGuest();
+    Exec("update YaJinJiLu set RegTime = '2024-03-01 14:05:00', djYuan = '王芳' where djlsh = 11");
+    HotelWindowLinks().ShowFrmYaJinJiLu = [](QWidget *owner, const TRoomOption &stay, const QRect *place) {
+        ShowFrmYaJinJiLu(owner, stay, place);
+    };
+    TqvWindowPlacement placement; // as the program places its windows
+    qApp->installEventFilter(&placement);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QMainWindow main;
+    main.setWindowTitle(QStringLiteral("客房管理系统"));
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.setGeometry(screen.x() + 40, screen.y() + 20, screen.width() * 3 / 4, screen.height() * 3 / 4);
+    main.show();
+    SetMdiMainWindow(area, &main);
+    TfrmJieZhang *f = ShowFrmJieZhang(&main);
+    f->ConfirmLogin = [] { return true; };
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom")->setEditText(QStringLiteral("101"));
+    vexotest::MouseClick(f, "tbnSanKeJieSuan");
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
+
+    QRect frame;
+    QString caption;
+    QObject scope;
+    auto *watch = new QTimer(&scope);
+    watch->setInterval(10);
+    QObject::connect(watch, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        watch->stop();
+        frame = modal->frameGeometry();
+        caption = modal->windowTitle();
+        if (const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR"); !dir.isEmpty()) {
+            QImage picture(main.frameGeometry().united(frame).size(), QImage::Format_ARGB32);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            const QPoint origin = main.frameGeometry().united(frame).topLeft();
+            painter.drawPixmap(main.geometry().topLeft() - origin, main.grab());
+            painter.drawPixmap(modal->geometry().topLeft() - origin, modal->grab());
+            painter.end();
+            picture.save(QDir(dir).filePath(QStringLiteral("checkout_deposit_records.png")));
+        }
+        modal->close();
+    });
+    watch->start();
+    vexotest::MouseClick(f, "tbnYaJinJiLu");
+    SetMdiMainWindow(nullptr, nullptr);
+    ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
+    EXPECT_EQ(caption, QStringLiteral(" 散客押金记录"));
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height();
+    EXPECT_LE((frame.center() - main.frameGeometry().center()).manhattanLength(), 2)
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+    f->close();
+}
+
+// A check-out time the clerk typed before choosing the room is the one the room is settled at, however the room
+// is chosen (clicked in the drop-down, the down arrow, typed); once the guest has left, the next room chosen
+// takes the server's time again.
+TEST_P(CheckOutWindow, ACheckOutTimeTypedBeforeTheRoomIsChosenStaysAndIsSettled)
+{
+    InstallDateFieldSectionClicks(); // as the program does at start-up
+    SeedGuest();
+    InsertRoom("102");
+    StayRow b;
+    b.djlsh = 12;
+    b.room = QStringLiteral("102");
+    b.guest = QStringLiteral("李四");
+    b.djTime = At("2024-03-02 16:00:00");
+    InsertStay(b);
+    TfrmJieZhang *f = ShowFrmJieZhang(nullptr);
+    f->ConfirmLogin = [] { return true; };
+    f->ShowBill = [this](int djlsh, QWidget *) { billed.push_back(djlsh); };
+    f->resize(1200, 760);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    auto *room = vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom");
+    auto *picker = vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker");
+    const auto typeTime = [picker](const QString &time) {
+        auto *text = picker->findChild<QLineEdit *>();
+        ASSERT_NE(text, nullptr);
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(6, text->height() / 2));
+        QTest::keyClicks(picker, time);
+        vexotest::PumpEvents();
+        ASSERT_EQ(picker->text(), time);
+    };
+    const auto jzTime = [f] { return vexotest::Find<QLineEdit>(f, "DBEditjzTime")->text(); };
+    struct Way {
+        const char *name;
+        const char *typed;
+        const char *room;
+        std::function<void()> choose;
+    };
+    const Way ways[] = {
+        {"clicked in the drop-down", "2024-03-03 09:30:00", "101",
+         [room] {
+             QTest::mouseClick(room, Qt::LeftButton, {}, QPoint(room->width() - 6, room->height() / 2));
+             ASSERT_TRUE(room->view()->isVisible());
+             const QRect rect = room->view()->visualRect(room->model()->index(room->findText("101"), 0));
+             QTest::mouseMove(room->view()->viewport(), rect.topLeft() + QPoint(2, 2));
+             QTest::mouseMove(room->view()->viewport(), rect.center());
+             QTest::qWait(QApplication::doubleClickInterval() + 20);
+             QTest::mouseClick(room->view()->viewport(), Qt::LeftButton, {}, rect.center());
+             vexotest::PumpEvents();
+         }},
+        {"the down arrow in the box", "2024-03-03 10:15:00", "102",
+         [room] {
+             QTest::keyClick(room->lineEdit(), Qt::Key_Down);
+             vexotest::PumpEvents();
+         }},
+        {"typed", "2024-03-03 10:45:00", "101",
+         [room] {
+             QTest::mouseClick(room->lineEdit(), Qt::LeftButton);
+             QTest::keyClick(room->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(room->lineEdit(), QStringLiteral("101"));
+             vexotest::PumpEvents();
+         }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        typeTime(QString::fromLatin1(way.typed));
+        way.choose();
+        ASSERT_EQ(room->currentText(), QString::fromLatin1(way.room));
+        EXPECT_EQ(picker->text(), QString::fromLatin1(way.typed)) << "the time typed was not kept";
+        vexotest::MouseClick(f, "tbnSanKeJieSuan");
+        ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active()) << Balloon().toStdString();
+        EXPECT_EQ(jzTime(), QString::fromLatin1(way.typed));
+        TRoomOption saved;
+        ASSERT_TRUE(saved.LoadByRoomNum(QString::fromLatin1(way.room), "RuZhuDengJi"));
+        EXPECT_EQ(saved.jzTime, At(way.typed));
+        if (way.name == ways[0].name)
+            Grab(f, QStringLiteral("checkout_typed_time_settled"));
+    }
+
+    // 101 checked out at the time typed; 102 chosen next is settled at the server's time of its choice.
+    vexotest::Pick(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle"), QStringLiteral("现金"));
+    vexotest::MouseClick(f, "tbnSanKeJieZhang");
+    ASSERT_EQ(billed, std::vector<int>{11}) << Prompt().LastError().toStdString();
+    TRoomOption stored;
+    stored.LoadByDjlsh(11, QStringLiteral("LvKeJieZhangJiLu"));
+    EXPECT_EQ(stored.jzTime, At("2024-03-03 10:45:00"));
+    const QDateTime before = dmConnect->GetServerTime().addSecs(-1);
+    QTest::mouseClick(room->lineEdit(), Qt::LeftButton);
+    QTest::keyClicks(room->lineEdit(), QStringLiteral("102"));
+    vexotest::PumpEvents();
+    EXPECT_GE(picker->DateTime(), before) << picker->text().toStdString();
+    EXPECT_LE(picker->DateTime(), dmConnect->GetServerTime().addSecs(1)) << picker->text().toStdString();
+}
+
 TEST_P(CheckOutWindow, TeamRoomByRoomThenWhole)
 {
     TfrmJieZhang *f = OpenTeam({"201", "202", "203"});
@@ -564,8 +862,11 @@ TEST_P(CheckOutWindow, AnEntryOfAnotherDeskAfterSettlingTheTeamIsNotCheckedOutUn
     OtherDeskAdds("202", 30, 150);
 
     Click(f, "tbnTuanDuiAllJieZhang");
-    EXPECT_EQ(Prompt().LastError(),
-              QStringLiteral("202 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。"));
+    EXPECT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
+    EXPECT_TRUE(Prompt().questions.empty()) << "refused only after the question";
+    EXPECT_EQ(Prompt().LastTold(),
+              QStringLiteral("202 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。\r\n\r\n"
+                             "消费：结算时 0 笔，￥0.00；现在 1 笔，￥30.00。"));
     EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 2);
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
     EXPECT_EQ(Count("select count(*) from TuanDuiHuiYiJieZhangJiLu"), 0);
@@ -608,7 +909,8 @@ TEST_P(CheckOutWindow, ATeamRoomWhoseRegistrationChangedIsRefusedBeforeAnythingI
     Exec("update RuZhuDengJi set djTime = '2024-03-01 18:00:00' where djlsh = 21");
     ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Locate("RoomNum", QStringLiteral("201")));
     Click(f, "tbnTuanDuiRoomJieZhang");
-    EXPECT_EQ(Prompt().LastError(), QStringLiteral("201 房间的旅客登记信息在结算后有变动，请重新结算费用。"));
+    EXPECT_EQ(Prompt().LastTold(), QStringLiteral("201 房间的旅客登记信息在结算后有变动，请重新结算费用。"));
+    EXPECT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
     EXPECT_TRUE(Prompt().questions.empty());
     EXPECT_EQ(logins, 0);
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
@@ -826,8 +1128,9 @@ TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledA
         ASSERT_FALSE(room->view()->isVisible());
     };
     const auto typeRoom = [room](const QString &text) {
-        QTest::keyClick(room->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(room->lineEdit(), text);
+        vexotest::ClickInto(room->lineEdit());
+        vexotest::PressKey(room->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        vexotest::TypeKeys(room->lineEdit(), text);
         vexotest::PumpEvents();
     };
     struct Way {
@@ -838,7 +1141,8 @@ TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledA
         {"clicked in the drop-down", [&] { clickInList(QStringLiteral("102")); }},
         {"the down arrow in the box",
          [&] {
-             QTest::keyClick(room->lineEdit(), Qt::Key_Down);
+             vexotest::ClickInto(room->lineEdit());
+             vexotest::PressKey(room->lineEdit(), Qt::Key_Down);
              vexotest::PumpEvents();
          }},
         {"typed", [&] { typeRoom(QStringLiteral("102")); }},
@@ -850,8 +1154,7 @@ TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledA
         ASSERT_EQ(room->currentText(), QStringLiteral("101"));
         picker->SetDateTime(At("2024-03-03 11:00:00"));
         style->setCurrentIndex(style->findText(QStringLiteral("现金")));
-        QTest::keyClick(room->lineEdit(), Qt::Key_Return);
-        vexotest::PumpEvents();
+        vexotest::PressKey(room->lineEdit(), Qt::Key_Return);
         ASSERT_EQ(shown("jzTime"), QStringLiteral("2024-03-03 11:00:00"));
         ASSERT_EQ(shown("YingBu"), QStringLiteral("￥295.50"));
 
@@ -902,8 +1205,8 @@ TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledA
         clickInList(QStringLiteral("102"));
         picker->SetDateTime(At("2024-03-03 11:00:00"));
         if (typed.isEmpty()) {
-            QTest::keyClick(room->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(room->lineEdit(), Qt::Key_Backspace);
+            vexotest::PressKey(room->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+            vexotest::PressKey(room->lineEdit(), Qt::Key_Backspace);
         } else {
             typeRoom(typed);
         }
@@ -911,7 +1214,7 @@ TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledA
         EXPECT_EQ(style->currentIndex(), -1);
         EXPECT_EQ(vexotest::Find<QListWidget>(f, "ListBoxRoomPhone")->count(), 0);
         EXPECT_GT(picker->DateTime(), At("2024-03-03 11:00:00"));
-        QTest::keyClick(room->lineEdit(), Qt::Key_Return);
+        vexotest::PressKey(room->lineEdit(), Qt::Key_Return);
         EXPECT_EQ(Balloon(), refusal);
         EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
     }
@@ -941,12 +1244,11 @@ TEST_P(CheckOutWindow, RefusalsComeAtTheirControlBeforeAnythingIsAskedAndTheChec
         auto *text = picker->findChild<QLineEdit *>();
         ASSERT_NE(text, nullptr);
         QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(6, text->height() / 2));
-        QTest::keyClicks(picker, time);
+        vexotest::TypeKeys(picker, time);
         vexotest::PumpEvents();
         ASSERT_EQ(picker->DateTime(), At(time.toUtf8().constData())) << picker->text().toStdString();
     };
-    QTest::mouseClick(room->lineEdit(), Qt::LeftButton);
-    QTest::keyClicks(room->lineEdit(), QStringLiteral("101"));
+    vexotest::ClickAndType(room->lineEdit(), QStringLiteral("101"));
     typeTime(QStringLiteral("2024-02-28 12:00:00"));
     vexotest::MouseClick(f, "tbnSanKeJieSuan");
     EXPECT_TRUE(vexotest::BalloonAt(picker, QStringLiteral("结算时间不能早于登记时间。")));
@@ -962,7 +1264,8 @@ TEST_P(CheckOutWindow, RefusalsComeAtTheirControlBeforeAnythingIsAskedAndTheChec
     // Another desk corrects the check-in time after the bill was settled.
     Exec("update RuZhuDengJi set djTime = '2024-03-01 16:00:00' where djlsh = 11");
     vexotest::MouseClick(f, "tbnSanKeJieZhang");
-    EXPECT_EQ(Prompt().LastError(), QStringLiteral("101 房间的旅客登记信息在结算后有变动，请重新结算费用。"));
+    EXPECT_EQ(Prompt().LastTold(), QStringLiteral("101 房间的旅客登记信息在结算后有变动，请重新结算费用。"));
+    EXPECT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
     EXPECT_TRUE(Prompt().questions.empty());
     EXPECT_EQ(logins, 0) << "the password was asked for a check-out that is refused";
     EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);

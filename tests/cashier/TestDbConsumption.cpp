@@ -209,15 +209,15 @@ TEST_P(ConsumptionWindows, AQuantityOrPriceTypedOverTheSelectionReplacesIt)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     ASSERT_EQ(vexotest::Find<QLineEdit>(dialog, "EditCount")->text(), QStringLiteral("1"));
     vexotest::Find<QLineEdit>(dialog, "EditCount")->setFocus();
-    QTest::keyClick(vexotest::Find<QLineEdit>(dialog, "EditCount"), Qt::Key_End);
-    QTest::keyClick(vexotest::Find<QLineEdit>(dialog, "EditCount"), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(vexotest::Find<QLineEdit>(dialog, "EditCount"), QStringLiteral("-3"));
+    vexotest::PressKey(vexotest::Find<QLineEdit>(dialog, "EditCount"), Qt::Key_End);
+    vexotest::PressKey(vexotest::Find<QLineEdit>(dialog, "EditCount"), Qt::Key_A, Qt::ControlModifier);
+    vexotest::TypeKeys(vexotest::Find<QLineEdit>(dialog, "EditCount"), QStringLiteral("-3"));
     EXPECT_EQ(vexotest::Find<QLineEdit>(dialog, "EditCount")->text(), QStringLiteral("-3"));
     vexotest::Find<QLineEdit>(dialog, "EditUnitName")->setFocus();
-    QTest::keyClick(vexotest::Find<QLineEdit>(dialog, "EditUnitName"),
-                    Qt::Key_Tab); // into the price, its text selected
+    vexotest::PressKey(vexotest::Find<QLineEdit>(dialog, "EditUnitName"),
+                       Qt::Key_Tab); // into the price, its text selected
     ASSERT_TRUE(vexotest::Find<QLineEdit>(dialog, "EditUnitPrice")->hasFocus());
-    QTest::keyClicks(vexotest::Find<QLineEdit>(dialog, "EditUnitPrice"), QStringLiteral("-5"));
+    vexotest::TypeKeys(vexotest::Find<QLineEdit>(dialog, "EditUnitPrice"), QStringLiteral("-5"));
     EXPECT_EQ(vexotest::Find<QLineEdit>(dialog, "EditUnitPrice")->text(), QStringLiteral("-5"));
     EXPECT_EQ(vexotest::Find<QLabel>(dialog, "lblXfMoney")->text(), QStringLiteral("￥15.00"));
 }

@@ -126,11 +126,11 @@ TEST_P(DepositWindows, ARefundTypedOverTheSelectedAmountReplacesIt)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     vexotest::Find<QLineEdit>(dialog, "EditYaJin")->setFocus();
-    QTest::keyClicks(vexotest::Find<QLineEdit>(dialog, "EditYaJin"), QStringLiteral("155"));
-    QTest::keyClick(vexotest::Find<QLineEdit>(dialog, "EditYaJin"), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(vexotest::Find<QLineEdit>(dialog, "EditYaJin"), QStringLiteral("-155"));
+    vexotest::TypeKeys(vexotest::Find<QLineEdit>(dialog, "EditYaJin"), QStringLiteral("155"));
+    vexotest::PressKey(vexotest::Find<QLineEdit>(dialog, "EditYaJin"), Qt::Key_A, Qt::ControlModifier);
+    vexotest::TypeKeys(vexotest::Find<QLineEdit>(dialog, "EditYaJin"), QStringLiteral("-155"));
     EXPECT_EQ(vexotest::Find<QLineEdit>(dialog, "EditYaJin")->text(), QStringLiteral("-155"));
-    QTest::keyClick(vexotest::Find<QLineEdit>(dialog, "EditYaJin"), Qt::Key_Return); // Enter confirms
+    vexotest::PressKey(vexotest::Find<QLineEdit>(dialog, "EditYaJin"), Qt::Key_Return); // Enter confirms
     ASSERT_FALSE(Prompt().questions.empty());
     EXPECT_TRUE(Prompt().questions.back().startsWith(QStringLiteral("押金金额：-￥155.00")))
         << Prompt().questions.back().toStdString();
@@ -236,7 +236,7 @@ TEST_P(DepositWindows, TheAmountTakesOnlyMoneyAndTellsEveryRefusalAtTheAmount)
     amount->setFocus();
     const QString noAmount = QStringLiteral("金额只能输入数字、小数点和负号。");
 
-    QTest::keyClicks(amount, QStringLiteral("5a;'0"));
+    vexotest::TypeKeys(amount, QStringLiteral("5a;'0"));
     EXPECT_EQ(amount->text(), QStringLiteral("50"));
     EXPECT_TRUE(vexotest::BalloonAt(amount, noAmount));
     EXPECT_TRUE(vexotest::Find<QLabel>(dialog, "lblYaJin")->text().endsWith(QStringLiteral("50.00")))
@@ -253,8 +253,8 @@ TEST_P(DepositWindows, TheAmountTakesOnlyMoneyAndTellsEveryRefusalAtTheAmount)
     for (const Paste &p : pastes) {
         ClearBalloon();
         QGuiApplication::clipboard()->setText(QString::fromUtf8(p.clipboard));
-        QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(amount, Qt::Key_V, Qt::ControlModifier);
+        vexotest::PressKey(amount, Qt::Key_A, Qt::ControlModifier);
+        vexotest::PressKey(amount, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(amount->text(), QString::fromUtf8(p.amount)) << p.clipboard;
         if (p.refused)
             EXPECT_TRUE(vexotest::BalloonAt(amount, noAmount)) << p.clipboard;
@@ -265,10 +265,10 @@ TEST_P(DepositWindows, TheAmountTakesOnlyMoneyAndTellsEveryRefusalAtTheAmount)
     // 退押金 is a subtracting style: a positive amount is refused at the amount when Enter confirms.
     auto *style = vexotest::Find<QComboBox>(dialog, "ComboYaJinPayStyle");
     style->setFocus();
-    QTest::keyClick(style, Qt::Key_End);
+    vexotest::PressKey(style, Qt::Key_End);
     ASSERT_EQ(style->currentText(), QStringLiteral("退押金"));
     amount->setFocus();
-    QTest::keyClick(amount, Qt::Key_Return);
+    vexotest::PressKey(amount, Qt::Key_Return);
     EXPECT_TRUE(vexotest::BalloonAt(
         amount, QStringLiteral("押金方式：\"退押金\" 必须输入负数,如果押金方式设置有误，请和管理人员联系.")));
     EXPECT_TRUE(Prompt().questions.empty());
@@ -277,10 +277,10 @@ TEST_P(DepositWindows, TheAmountTakesOnlyMoneyAndTellsEveryRefusalAtTheAmount)
     SaveGrabWithBalloon(dialog, QStringLiteral("cashier-deposit-entry-refund-sign"));
 
     // The minus typed anywhere goes in front; Enter then asks and stores the refund.
-    QTest::keyClick(amount, Qt::Key_End);
-    QTest::keyClick(amount, Qt::Key_Minus);
+    vexotest::PressKey(amount, Qt::Key_End);
+    vexotest::PressKey(amount, Qt::Key_Minus);
     EXPECT_EQ(amount->text(), QStringLiteral("-120.5"));
-    QTest::keyClick(amount, Qt::Key_Return);
+    vexotest::PressKey(amount, Qt::Key_Return);
     ASSERT_EQ(Prompt().questions.size(), 1u);
     EXPECT_TRUE(Prompt().questions.front().startsWith(QStringLiteral("押金金额：-￥120.50")))
         << Prompt().questions.front().toStdString();

@@ -10,6 +10,7 @@
 #include "reports/UpLvKeInfo.h"
 #include "reports/UpfrmPreview.h"
 #include "tests/cashier/CashierDbFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 #include "ui/Uqvdatetimepicker.h"
 
@@ -27,26 +28,27 @@ struct Seen {
     int kind = -1;
 };
 
-// Closes the next preview once it shows (polling for about five seconds) and tells what it showed.
-void CatchNextPreview(Seen *seen, int tries = 100)
+// Closes the next preview once it shows, as a step of the test (tests/support/ModalSteps.h), and tells what
+// it showed; the number drops the step.
+int CatchNextPreview(Seen *seen)
 {
-    QTimer::singleShot(50, [seen, tries] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible() && p->Report()) {
-                seen->title = p->Report()->ReportTitle;
-                if (auto *file = dynamic_cast<TPLvKeInfo *>(p->Report().get())) {
-                    seen->djlsh = file->djlsh;
-                    seen->kind = file->Kind;
-                } else if (auto *list = dynamic_cast<TpHuanFangJiLuBiao *>(p->Report().get())) {
-                    seen->djlsh = list->djlsh;
-                }
-                p->FinishLayout();
-                p->close();
-                return;
+    return vexotest::OnNextWindowWhere(
+        [](QWidget *w) {
+            auto *p = qobject_cast<Tpfrmpreview *>(w);
+            return p && p->Report();
+        },
+        [seen](QWidget *w) {
+            auto *p = qobject_cast<Tpfrmpreview *>(w);
+            seen->title = p->Report()->ReportTitle;
+            if (auto *file = dynamic_cast<TPLvKeInfo *>(p->Report().get())) {
+                seen->djlsh = file->djlsh;
+                seen->kind = file->Kind;
+            } else if (auto *list = dynamic_cast<TpHuanFangJiLuBiao *>(p->Report().get())) {
+                seen->djlsh = list->djlsh;
             }
-        if (tries > 0)
-            CatchNextPreview(seen, tries - 1);
-    });
+            p->FinishLayout();
+            p->close();
+        });
 }
 
 } // namespace
@@ -57,10 +59,11 @@ protected:
     Seen ClickForPreview(QWidget *w, const char *button)
     {
         Seen seen;
-        CatchNextPreview(&seen);
+        const int catching = CatchNextPreview(&seen);
         Click(w, button);
         for (int i = 0; i < 20 && seen.title.isEmpty(); ++i)
             QCoreApplication::processEvents();
+        vexotest::DropModalStep(catching);
         return seen;
     }
     void OutStay(int djlsh, const QString &room, int team = 0, const QString &jddx = QStringLiteral("散客"))

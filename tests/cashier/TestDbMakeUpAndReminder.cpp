@@ -9,6 +9,7 @@
 #include "platform/db/UADODataSet.h"
 #include "platform/db/UParameters.h"
 #include "tests/cashier/CashierDbFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 #include "ui/UDBGridEh.h"
 
@@ -112,7 +113,7 @@ TEST_P(MakeUpCharges, TheEntryDialogRefusesBadAmountsAndKeepsTheInput)
     SetPolicy(0);
     TQiTaShouFei item;
     std::vector<QString> balloons;
-    QTimer::singleShot(0, [&] {
+    vexotest::OnNextModal([&](QWidget *) {
         QDialog *d = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->objectName() == QStringLiteral("frmAddBuZhang"))

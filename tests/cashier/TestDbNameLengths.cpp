@@ -18,6 +18,7 @@
 #include "frontdesk/forms/UfrmAddJddx.h"
 #include "hotel/UDanWeiZhiChu.h"
 #include "ui/UDBGridEh.h"
+#include "warehouse/UxfDetail.h"
 #include "warehouse/forms/UfrmAddWareInItem.h"
 #include "warehouse/forms/UfrmVenderSetup.h"
 #include "warehouse/forms/UfrmWareHouseSet.h"
@@ -87,7 +88,7 @@ TEST_P(NameLengths, ThreeHundredCharactersTypedIntoANameCellStoreWhatTheColumnHo
         QApplication::setActiveWindow(f.get());
         vexotest::MouseClick(f, window.add);
         ASSERT_EQ(vexotest::GridRows(f, "DBGridEh1")->State(), dsInsert);
-        vexotest::TypeKeys(typed);
+        vexotest::TypeKeys(vexotest::Find<TDBGridEh>(f, "DBGridEh1"), typed);
         auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         ASSERT_NE(cell, nullptr) << "no cell editor took the keys";
         EXPECT_EQ(cell->text(), typed.left(window.holds)) << "the cell stops taking characters";
@@ -166,8 +167,7 @@ TEST_P(NameLengths, EveryDialogsTextBoxStopsTypingAtItsColumn)
             auto *combo = qobject_cast<QComboBox *>(box);
             auto *edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(box);
             ASSERT_NE(edit, nullptr) << name;
-            QTest::mouseClick(edit, Qt::LeftButton);
-            vexotest::TypeKeys(typed.left(holds + 10));
+            vexotest::ClickAndType(edit, typed.left(holds + 10));
             EXPECT_EQ(edit->text(), typed.left(holds)) << name;
         }
     }
@@ -183,8 +183,7 @@ TEST_P(NameLengths, TheMakeUpEntryStopsEachTypedNameAtItsColumn)
     OnModal([&](QWidget *m) {
         const auto typeInto = [m](const char *box, const QString &text) {
             auto *edit = vexotest::Find<QLineEdit>(m, box);
-            QTest::mouseClick(edit, Qt::LeftButton);
-            vexotest::TypeKeys(text);
+            vexotest::ClickAndType(edit, text);
             return edit->text();
         };
         shownName = typeInto("EditXfMingCheng", typed);
@@ -266,8 +265,7 @@ TEST_P(NameLengths, ARecordOperationsRefusalIsShownAtTheBoxOfItsColumn)
     auto *item = vexotest::Find<QLineEdit>(dialog, "PayItemName");
     ASSERT_EQ(item->text(), older); // shown whole
     auto *payee = vexotest::Find<QLineEdit>(dialog, "Payee");
-    QTest::mouseClick(payee, Qt::LeftButton);
-    vexotest::TypeKeys(QStringLiteral("张三"));
+    vexotest::ClickAndType(payee, QStringLiteral("张三"));
     vexotest::MouseClick(dialog, "btnOk");
     EXPECT_EQ(Balloon(), QStringLiteral("\"支出项目\" 最多只能有 100 个字符，这里有 120 个。"));
     EXPECT_TRUE(BalloonPointsAt(item));

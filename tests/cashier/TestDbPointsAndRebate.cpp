@@ -121,23 +121,17 @@ TEST_P(MemberRebates, PointsAreRoundedHalfToEvenAndTheWindowShowsThePendingApart
     CloseFrmAgreePointsInfo();
 }
 
-// Closes the next report preview once it shows (polling), after noting whether `window` was out of sight.
+// Closes the next report preview once it shows, as a step of the test (tests/support/ModalSteps.h), after
+// noting whether `window` was out of sight.
 void CloseNextPreview(QObject *scope, QPointer<QWidget> window, bool *windowHidden)
 {
-    auto *timer = new QTimer(scope);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, window, windowHidden] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                *windowHidden = window && !window->isVisible();
-                p->FinishLayout();
-                p->close();
-                return;
-            }
-    });
-    timer->start();
+    vexotest::OnNextWindowWhere([](QWidget *w) { return qobject_cast<Tpfrmpreview *>(w) != nullptr; },
+                                [window, windowHidden](QWidget *w) {
+                                    *windowHidden = window && !window->isVisible();
+                                    qobject_cast<Tpfrmpreview *>(w)->FinishLayout();
+                                    w->close();
+                                },
+                                scope);
 }
 
 // The application dialog (modal) steps aside for its application form and, with the points window, for the
@@ -161,25 +155,29 @@ TEST_P(MemberRebates, ThePrintOutsOpenedFromTheApplicationDialogLeaveNothingBloc
             ASSERT_NE(dialog, nullptr);
             CloseNextPreview(&scope, dialog.data(), &formHidden);
             uitest::ClickAsUser(vexotest::Find<QToolButton>(dialog, "tbnPrint")); // returns once the preview is closed
-            QTimer::singleShot(0, &scope, [&] {
-                formBack = backInDialog();
-                if (!formBack)
-                    return dialog ? dialog->reject() : void();
-                uitest::ClickAsUser(vexotest::Find<QToolButton>(dialog, "tbnViewPoints"));
-                TfrmAgreePointsInfo *points = FrmAgreePointsInfo();
-                ASSERT_NE(points, nullptr);
-                CloseNextPreview(&scope, dialog.data(), &detailHidden);
-                uitest::ClickAsUser(points->findChild<QAbstractButton *>(QStringLiteral("tbnXiaoFeiMingXi")));
-                QTimer::singleShot(0, &scope, [&] {
-                    detailBack = backInDialog();
-                    pointsBack = FrmAgreePointsInfo() && FrmAgreePointsInfo()->isVisible();
-                    if (!dialog)
-                        return;
-                    uitest::ClickAsUser(vexotest::Find<QToolButton>(dialog, "tbnClose"));
-                    if (dialog && dialog->isVisible())
-                        dialog->reject();
-                });
-            });
+            vexotest::OnNextTurn(
+                [&] {
+                    formBack = backInDialog();
+                    if (!formBack)
+                        return dialog ? dialog->reject() : void();
+                    uitest::ClickAsUser(vexotest::Find<QToolButton>(dialog, "tbnViewPoints"));
+                    TfrmAgreePointsInfo *points = FrmAgreePointsInfo();
+                    ASSERT_NE(points, nullptr);
+                    CloseNextPreview(&scope, dialog.data(), &detailHidden);
+                    uitest::ClickAsUser(points->findChild<QAbstractButton *>(QStringLiteral("tbnXiaoFeiMingXi")));
+                    vexotest::OnNextTurn(
+                        [&] {
+                            detailBack = backInDialog();
+                            pointsBack = FrmAgreePointsInfo() && FrmAgreePointsInfo()->isVisible();
+                            if (!dialog)
+                                return;
+                            uitest::ClickAsUser(vexotest::Find<QToolButton>(dialog, "tbnClose"));
+                            if (dialog && dialog->isVisible())
+                                dialog->reject();
+                        },
+                        &scope);
+                },
+                &scope);
         },
         &main);
     ShowFrmAgreeRewardApplyForStay(&main, Team());

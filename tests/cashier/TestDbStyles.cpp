@@ -225,13 +225,13 @@ TEST_P(StyleWindows, AddingAStyleStoresTheRowBeingTypedAndTypingGoesIntoTheNewRo
         TDataSet *q = grid->DataSet();
         vexotest::MouseClick(form, "btnAdd");
         ASSERT_EQ(q->State(), dsInsert);
-        vexotest::TypeKeys(QStringLiteral("VIP"));
+        vexotest::TypeKeys(grid, QStringLiteral("VIP"));
         EXPECT_EQ(q->State(), dsInsert);
         // The row typed is stored before the next one begins; the next one takes what is typed now.
         vexotest::MouseClick(form, "btnAdd");
         ASSERT_EQ(q->State(), dsInsert);
         EXPECT_EQ(Names(window.names), before + QStringList{"VIP"});
-        vexotest::TypeKeys(QStringLiteral("会员卡"));
+        vexotest::TypeKeys(grid, QStringLiteral("会员卡"));
         vexotest::MouseClick(form, "btnApply");
         EXPECT_EQ(q->State(), dsBrowse);
         EXPECT_EQ(Names(window.names), before + QStringList({"VIP", "会员卡"}));

@@ -27,23 +27,19 @@ protected:
             return;
         g_ReportMgr.ForgetMemoryPapers();
     }
-    // Closes the next preview once laid out, keeping its report.
+    // Closes the next preview once laid out, as a step of the test (tests/support/ModalSteps.h), keeping its
+    // report.
     void ClosePreview(const QString &png)
     {
-        QTimer::singleShot(20, [this, png] {
-            if (!polling)
-                return;
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible()) {
-                    p->FinishLayout();
-                    shown = p->Report();
-                    p->resize(1200, 800);
-                    SaveGrab(*p, png);
-                    p->close();
-                    return;
-                }
-            ClosePreview(png);
-        });
+        vexotest::OnNextWindowWhere([this](QWidget *w) { return polling && qobject_cast<Tpfrmpreview *>(w); },
+                                    [this, png](QWidget *w) {
+                                        auto *p = qobject_cast<Tpfrmpreview *>(w);
+                                        p->FinishLayout();
+                                        shown = p->Report();
+                                        p->resize(1200, 800);
+                                        SaveGrab(*p, png);
+                                        p->close();
+                                    });
     }
     // Presses the button and returns the report its preview showed (null when none opened).
     std::shared_ptr<TqvReport> Press(QWidget *window, const char *button)

@@ -8,6 +8,7 @@
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 #include "tests/cashier/CashierDbFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 #include "ui/html/UfrmSelectDate.h"
 
@@ -33,9 +34,7 @@ protected:
     QString OpenedPreview(QWidget *window, const char *button, const QString &grab = QString())
     {
         QString title;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
+        vexotest::PollingStep poll([&] {
             if (FrmSelectDate() && FrmSelectDate()->isVisible()) {
                 FrmSelectDate()->btnOk->click();
                 return;
@@ -50,9 +49,8 @@ protected:
                     vexotest::Click(p, "tbnClose");
                 }
         });
-        poll.start();
         Click(window, button);
-        poll.stop();
+        poll.Stop();
         return title;
     }
 

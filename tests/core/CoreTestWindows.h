@@ -1,5 +1,7 @@
 #pragma once
 // Helpers of the window tests of core.
+#include "tests/support/ModalSteps.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QString>
@@ -22,23 +24,11 @@ inline void Grab(QWidget &w, const char *name)
     w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
-// Hands the next modal dialog of that class (waited for up to 10 s) to `answer`, from the event loop.
+// Hands the next modal dialog of that class to `answer`, from the dialog's loop, as a step of the test
+// (tests/support/ModalSteps.h).
 template <class TDialog> void WhenModal(std::function<void(TDialog *)> answer)
 {
-    auto *timer = new QTimer;
-    auto *started = new QElapsedTimer;
-    started->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, started, answer] {
-        auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget());
-        if (!dialog && started->elapsed() < 10000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        delete started;
-        if (dialog)
-            answer(dialog);
-    });
-    timer->start(20);
+    vexotest::OnNextModalOf<TDialog>(std::move(answer));
 }
 
 } // namespace coretest

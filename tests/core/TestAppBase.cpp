@@ -2,6 +2,7 @@
 #include "core/Uqvprompt.h"
 #include "platform/Exception.h"
 #include "platform/UqvInstanceGuard.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/VexoTestSupport.h"
 
 #include <QApplication>
@@ -225,8 +226,7 @@ TEST(GuiAppBase, ExceptionBoxIsATopMostWarningCaptionedPrompt)
     QString title, text;
     bool topMost = false;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    vexotest::PollingStep poll([&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             title = box->windowTitle();
             text = box->text();
@@ -235,7 +235,6 @@ TEST(GuiAppBase, ExceptionBoxIsATopMostWarningCaptionedPrompt)
             box->accept();
         }
     });
-    poll.start(10);
     app.ShowExceptionBox(nullptr, Exception("房间已被占用"));
     EXPECT_EQ(title, "Prompt");
     EXPECT_EQ(text, "房间已被占用");
@@ -255,14 +254,12 @@ TEST(GuiAppBase, AShortMessageBoxLeavesItsCaptionRoomBesideTheFramesButtons)
         QString title;
         int width = 0;
     } seen;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    vexotest::PollingStep poll([&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             seen = {box->windowTitle(), box->width()};
             box->accept();
         }
     });
-    poll.start(10);
     const auto captionRoom = [&seen] {
         QFont bold = QApplication::font();
         bold.setBold(true);
@@ -290,7 +287,7 @@ TEST(GuiAppBase, AnyFormModalWhileADialogRuns)
     EXPECT_FALSE(IsAnyFormModal());
     bool during = false;
     QDialog dialog;
-    QTimer::singleShot(0, [&] {
+    vexotest::OnNextModal([&](QWidget *) {
         during = IsAnyFormModal();
         dialog.reject();
     });

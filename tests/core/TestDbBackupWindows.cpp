@@ -228,7 +228,7 @@ TEST_P(BackupWindows, TheWindowStaysModalThroughFailedRestoresAndBlocksNothingAf
             vexotest::Click(w, "btnRestore");
             uitest::OnNextModal(&scope, [&](QWidget *modal) {
                 back = modal == &w && w.isVisible();
-                QTest::keyClick(modal, Qt::Key_Escape);
+                vexotest::PressKey(modal, Qt::Key_Escape);
             });
         });
         EXPECT_EQ(w.exec(), QDialog::Rejected);

@@ -350,11 +350,11 @@ TEST_P(GridEditButtons, AddingADepartmentStoresTheOneBeingTypedAndTypingGoesInto
     };
     vexotest::MouseClick(pick, "BtnNew");
     ASSERT_EQ(rows->State(), dsInsert);
-    vexotest::TypeKeys(QStringLiteral("Front"));
+    vexotest::TypeKeys(vexotest::Find<TDBGridEh>(pick, "DBGridEhDept"), QStringLiteral("Front"));
     vexotest::MouseClick(pick, "BtnNew");
     ASSERT_EQ(rows->State(), dsInsert) << "新增 began no row";
     EXPECT_EQ(stored(), QStringList{"Front"});
-    vexotest::TypeKeys(QStringLiteral("Front"));
+    vexotest::TypeKeys(vexotest::Find<TDBGridEh>(pick, "DBGridEhDept"), QStringLiteral("Front"));
     g_BalloonHintMgr->Balloon().Description.clear();
     vexotest::MouseClick(pick, "BtnNew"); // taken: refused, the row stays
     EXPECT_EQ(rows->State(), dsInsert);

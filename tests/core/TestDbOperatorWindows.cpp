@@ -361,7 +361,7 @@ TEST_P(OperatorWindows, TheDepartmentPickBeginsARowAtTheFirstClickAndRefusesAnEm
         EXPECT_TRUE(Prompt().errors.empty());
         Grab(*pick, "frmSelectDept-empty-refused");
 
-        vexotest::TypeKeys(QStringLiteral("客房部"));
+        vexotest::TypeKeys(grid, QStringLiteral("客房部"));
         vexotest::MouseClick(pick, "BtnApply");
         EXPECT_EQ(rows->State(), dsBrowse);
         EXPECT_EQ(Count("BuMenSheZhi"), 1);

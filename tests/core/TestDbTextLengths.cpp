@@ -157,7 +157,7 @@ TEST_P(TextLengths, TheGroupDialogsNameStopsAtItsColumnsLength)
     auto *name = vexotest::Find<QLineEdit>(dialog, "EditUserGroup");
     name->setFocus();
     vexotest::PumpEvents();
-    vexotest::TypeKeys(QString(60, QChar(0x524D)) + QString(60, QChar(0x53F0))); // 前…台…
+    vexotest::TypeKeys(name, QString(60, QChar(0x524D)) + QString(60, QChar(0x53F0))); // 前…台…
     EXPECT_EQ(name->text(), QString(60, QChar(0x524D)) + QString(40, QChar(0x53F0)));
     vexotest::Click(dialog, "btnOk");
     EXPECT_EQ(group.UserGroup.size(), 100);
@@ -180,8 +180,7 @@ TEST_P(TextLengths, TheOperatorsNameAndJobNumberStopAtWhatTheRecordsKeep)
     const QString typed = QString(30, QLatin1Char('a')) + QString(30, QLatin1Char('b'));
     for (const char *box : {"EditOperatorName", "EditOperatorId"}) {
         auto *edit = vexotest::Find<QLineEdit>(window, box);
-        QTest::mouseClick(edit, Qt::LeftButton);
-        vexotest::TypeKeys(typed);
+        vexotest::ClickAndType(edit, typed);
         EXPECT_EQ(edit->text(), typed.left(50)) << box;
     }
 }

@@ -2,6 +2,7 @@
 // its owner-only file, never back in a control), its refusals, cancel, and "测试连接" against an
 // unreachable server and against the test server.
 #include "tests/core/TestDbCoreFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 
 #include "core/forms/UfrmDbConnect.h"
@@ -40,10 +41,12 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;
     }
+    // Clears the box and types the text into it; a disabled box takes no keys, as for the operator.
     static void Type(QLineEdit *edit, const QString &text)
     {
         edit->clear();
-        QTest::keyClicks(edit, text);
+        if (edit->isEnabled() && !text.isEmpty())
+            vexotest::ClickAndType(edit, text);
     }
     static void Click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
     static void SetLoginStyle(TfrmDbConnect &w, int style)
@@ -181,7 +184,7 @@ TEST_F(GuiDbConnect, IncompleteServerSettingsAndCancelStoreNothing)
         EXPECT_TRUE(HiveTexts().isEmpty());
     }
     // Cancelled: nothing is stored, and the modal window reports it.
-    QTimer::singleShot(0, [] {
+    vexotest::OnNextModal([](QWidget *) {
         if (auto *w = qobject_cast<TfrmDbConnect *>(QApplication::activeModalWidget())) {
             vexotest::Find<QLineEdit>(w, "EditServerName")->setText("db");
             vexotest::Find<QLineEdit>(w, "EditPassword")->setText(kPassword);
@@ -192,7 +195,7 @@ TEST_F(GuiDbConnect, IncompleteServerSettingsAndCancelStoreNothing)
     EXPECT_TRUE(HiveTexts().isEmpty());
     EXPECT_FALSE(QFile::exists(TLoginParam::PasswordFileName()));
     // Saved: the modal window reports it.
-    QTimer::singleShot(0, [] {
+    vexotest::OnNextModal([](QWidget *) {
         if (auto *w = qobject_cast<TfrmDbConnect *>(QApplication::activeModalWidget()))
             vexotest::Find<QPushButton>(w, "btnOk")->click();
     });

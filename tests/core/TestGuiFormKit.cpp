@@ -1,6 +1,7 @@
 // The window kit: the guard, the restore scope, the action table with its tool bars, menus, bound buttons
 // and pop-ups, the column spec on grids and on data sets, and the balloon.
 #include "tests/core/TestDbCoreFixture.h"
+#include "tests/support/ModalSteps.h"
 
 #include "core/forms/UFormKit.h"
 #include "platform/db/UADODataSet.h"
@@ -349,7 +350,7 @@ bool RightClick(QWidget *control, QPoint at, const std::function<void(QMenu *)> 
     QObject::connect(&inLoop, &QTimer::timeout, [&] {
         if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
             opened = true;
-            check(menu);
+            vexotest::RunModalStep(menu, [&] { check(menu); }); // a failure closes the menu
             menu->close();
         }
     });

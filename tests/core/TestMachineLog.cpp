@@ -1,6 +1,7 @@
 #include "core/UTraceInfo.h"
 #include "core/Uqvappbase.h"
 #include "core/forms/Ufrmmachinelog.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/VexoTestSupport.h"
 #include "tests/support/WindowControls.h"
 
@@ -65,14 +66,12 @@ TEST(GuiMachineLog, ShowFunctionHoldsTheGlobalPointerOnlyWhileShown)
 {
     vexotest::TempFolders folders;
     TfrmMachineLog *seen = nullptr;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    vexotest::PollingStep poll([&] {
         if (FrmMachineLog() && FrmMachineLog()->isVisible()) {
             seen = FrmMachineLog();
             FrmMachineLog()->reject();
         }
     });
-    poll.start(10);
     ShowFrmMachineLog(nullptr);
     EXPECT_NE(seen, nullptr);
     EXPECT_EQ(FrmMachineLog(), nullptr);

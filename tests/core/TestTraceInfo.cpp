@@ -149,6 +149,36 @@ TEST_F(TraceInfoTest, OperatorColumnIsTakenAnewForEachLine)
     EXPECT_EQ(trace->OperatorText().size(), 26);
 }
 
+// What the program notices by itself, outside any window (the exchange's clock runs ahead), is a line of the
+// system naming what noticed it, with the operator of the moment; a full log is cut as a writer cuts it.
+TEST_F(TraceInfoTest, ANoticeWithoutAnOwnerIsALineOfTheSystemAndKeepsTheLogBelowItsLimit)
+{
+    QString who = "张三";
+    SetTraceOperatorProvider([&] { return who; });
+    AppendTraceNotice("话单采集", "交换机的时钟比服务器快约 95 秒");
+    who.clear();
+    AppendTraceNotice("话单采集", "again\r\nin lines\nof a window"); // one line of the log
+    QObject anchor;
+    TTraceInfo reader(&anchor);
+    const QStringList lines = LogLines(reader);
+    ASSERT_EQ(lines.size(), 3);
+    const QString object = Pad16("系统，") + "话单采集。";
+    EXPECT_EQ(lines[0],
+              kStamp + "，" + QString("张三，").leftJustified(20) + object + " 交换机的时钟比服务器快约 95 秒");
+    EXPECT_EQ(lines[1], kStamp + "，" + kNobody + object + " again in lines of a window");
+
+    // Lines of 10 characters with CR LF up to the limit: the notice is kept, the older half goes.
+    QByteArray bytes("\xFF\xFE");
+    for (int n = 0; bytes.size() + 24 <= TTraceInfo::kLogLimit; ++n)
+        bytes += Utf16(QString::number(n).rightJustified(10, '0') + "\r\n");
+    WriteBytes(reader.LogPath(), bytes);
+    AppendTraceNotice("话单采集", "full");
+    const QByteArray after = ReadBytes(reader.LogPath());
+    EXPECT_TRUE(after.startsWith("\xFF\xFE"));
+    EXPECT_LT(after.size(), TTraceInfo::kLogLimit / 2 + 200);
+    EXPECT_TRUE(after.endsWith(Utf16(object + " full\r\n")));
+}
+
 TEST_F(TraceInfoTest, LoadLogReturnsLinesAsReadAndLeavesOutAnUnfinishedOne)
 {
     QObject owner;

@@ -4,6 +4,7 @@
 // modal dialog from inside its own event loop.
 #include "tests/core/TestDbCoreFixture.h"
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/support/ModalSteps.h"
 
 #include "platform/db/UADODataSet.h"
 
@@ -56,21 +57,10 @@ protected:
     }
 
     // Runs `work` once a new modal window has started its event loop (the window's construction may let
-    // events run before that). Gives up after ten seconds, so a missing window fails instead of hanging.
+    // events run before that), as a step of the test (tests/support/ModalSteps.h).
     static void WhenShown(std::function<void()> work)
     {
-        QWidget *before = QApplication::activeModalWidget();
-        auto *timer = new QTimer(qApp);
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, before, work = std::move(work), tries = 0]() mutable {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!(modal && modal != before && modal->isVisible()) && ++tries <= 1000)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            work();
-        });
-        timer->start();
+        vexotest::OnNextModal([work = std::move(work)](QWidget *) { work(); }, QApplication::activeModalWidget());
     }
 
     QString Text(const QString &sql)

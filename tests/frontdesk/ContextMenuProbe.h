@@ -1,6 +1,8 @@
 #pragma once
 // A right click on a control as the operator gives it: the context-menu event goes to the control (to its
 // viewport when it scrolls), and the pop-up menu that opens is handed to a check before it is closed again.
+#include "tests/support/ModalSteps.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -21,7 +23,7 @@ inline bool WithContextMenu(QWidget *control, QPoint at, const std::function<voi
         if (!menu || opened)
             return;
         opened = true;
-        check(menu);
+        vexotest::RunModalStep(menu, [&] { check(menu); }); // a failure closes the menu (tests/support/ModalSteps.h)
         if (menu)
             menu->close();
     };

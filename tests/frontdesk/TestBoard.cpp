@@ -4,6 +4,7 @@
 #include "tests/frontdesk/BoardDbFixture.h"
 #include "tests/frontdesk/LinksScope.h"
 #include "tests/frontdesk/WindowGrab.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 
 #include "core/Uqvmessages.h"
@@ -302,7 +303,7 @@ TEST_P(RoomStatusBoard, MenuFollowsTheRoomState)
 // Answers the state setter: picks the line of `state` (or none) and presses OK, after `meanwhile` ran.
 void AnswerSetter(int state, std::function<void()> meanwhile = nullptr, QStringList *offered = nullptr)
 {
-    QTimer::singleShot(0, [state, meanwhile, offered] {
+    vexotest::OnNextModal([state, meanwhile, offered](QWidget *) {
         TfrmSetRoomState *form = CurrentSetRoomStateForm();
         ASSERT_NE(form, nullptr);
         if (offered)
@@ -390,7 +391,7 @@ TEST_P(RoomStatusBoard, SetterDialogLinesAndOk)
     // All six states from the settings window, the current one preselected; OK without a line stays open.
     QStringList offered;
     bool stayedOpen = false;
-    QTimer::singleShot(0, [&] {
+    vexotest::OnNextModal([&](QWidget *) {
         TfrmSetRoomState *form = CurrentSetRoomStateForm();
         ASSERT_NE(form, nullptr);
         for (int i = 0; i < vexotest::Find<QListWidget>(form, "ListBoxFangTai")->count(); ++i)

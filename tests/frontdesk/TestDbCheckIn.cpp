@@ -176,10 +176,10 @@ TEST_P(CheckIn, WhatWasTypedStaysWhenARoomIsClickedInThePicker)
         ASSERT_TRUE(QTest::qWaitForWindowActive(d));
         auto *payerBox = vexotest::Find<TDBComboBox>(d, "DBComboBoxJzDanWei");
         payerBox->setFocus();
-        vexotest::TypeKeys(payer);
+        vexotest::TypeKeys(payerBox, payer);
         auto *styleBox = vexotest::Find<TDBComboBox>(d, "DBComboBoxJzStyle");
         styleBox->setFocus();
-        QTest::keyClick(styleBox, Qt::Key_End);
+        vexotest::PressKey(styleBox, Qt::Key_End);
         ASSERT_EQ(styleBox->currentText(), QStringLiteral("挂帐"));
         auto *leaveBox = vexotest::Find<QDateEdit>(d, "DBDateTimeLeaveDate");
         leave = leaveBox->date().addDays(3);
@@ -223,7 +223,7 @@ TEST_P(CheckIn, RefusalsLeaveTheDialogOpenAndWriteNothing)
          [](CheckIn *t, TfrmXiuGaiLvKeXinXi *d) {
              t->Settle(d);
              vexotest::Find<TDBComboBox>(d, "DBComboBoxRoomNum")->setFocus();
-             QTest::keyClicks(vexotest::Find<TDBComboBox>(d, "DBComboBoxRoomNum"), QStringLiteral("108"));
+             vexotest::TypeKeys(vexotest::Find<TDBComboBox>(d, "DBComboBoxRoomNum"), QStringLiteral("108"));
          },
          QStringLiteral("请选择房间号,别忘了在您手工输入房间号后需要按回车键选择房间，\r\n\r\n") +
              QStringLiteral("从房态栏选择房间或从房间号栏的下拉列表选择房间不需要按回车键。")},

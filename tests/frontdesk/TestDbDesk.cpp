@@ -3,6 +3,7 @@
 // openers (or told not available), the team page's in-place edit, the member rebate refused for an
 // individual stay, the locate message, and moving a team room back to the individual guests.
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 
 #include "core/Uqvmessages.h"
@@ -431,7 +432,7 @@ TEST_P(DeskDb, ReceptionObjectAndMoveFromTheDesk)
     TfrmLvKeXinXi *desk = OpenDesk();
     ASSERT_NE(desk, nullptr);
     ShowPage(desk, "TabSheetTuanDui");
-    QTimer::singleShot(0, [] {
+    vexotest::OnNextModal([](QWidget *) {
         auto *d = qobject_cast<TfrmAddJddx *>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         vexotest::Find<QComboBox>(d, "ComboBoxJDDX")->setEditText(QStringLiteral("春季订货会"));
@@ -448,7 +449,7 @@ TEST_P(DeskDb, ReceptionObjectAndMoveFromTheDesk)
 
     ShowPage(desk, "TabSheetSanKe");
     ASSERT_TRUE(Stays()->Locate(QStringLiteral("djlsh"), 3)); // 202
-    QTimer::singleShot(0, [] {
+    vexotest::OnNextModal([](QWidget *) {
         auto *d = qobject_cast<TfrmTurnToTuanDui *>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         QTreeWidgetItem *item = vexotest::Find<QTreeWidget>(d, "ListViewJDDX")

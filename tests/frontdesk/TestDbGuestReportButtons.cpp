@@ -3,6 +3,7 @@
 // search's and the guest history's guest file. The history's host form steps aside during the preview
 // unless it is modal (the registration dialog), which stays open.
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 
 #include "frontdesk/forms/UFrontDeskOpeners.h"
@@ -39,33 +40,34 @@ struct Seen {
     Qt::WindowModality modality = Qt::NonModal;
 };
 
-// Closes the next preview once it shows (polling for about five seconds) and tells what it showed.
-void CatchNextPreview(Seen *seen, QPointer<QWidget> host = nullptr, int tries = 100)
+// Closes the next preview once it shows, as a step of the test (tests/support/ModalSteps.h), and tells what
+// it showed; the number drops the step.
+int CatchNextPreview(Seen *seen, QPointer<QWidget> host = nullptr)
 {
-    QTimer::singleShot(50, [seen, host, tries] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible() && p->Report()) {
-                TqvReport *r = p->Report().get();
-                seen->title = r->ReportTitle;
-                seen->modality = p->windowModality();
-                seen->hostVisible = host && host->isVisible();
-                if (auto *file = dynamic_cast<TPLvKeInfo *>(r)) {
-                    seen->number = file->djlsh;
-                    seen->kind = file->Kind;
-                } else if (auto *list = dynamic_cast<TpHuanFangJiLuBiao *>(r)) {
-                    seen->number = list->djlsh;
-                } else if (auto *notice = dynamic_cast<TpZhuSuTongZhiDan *>(r)) {
-                    seen->number = notice->djlsh;
-                } else if (auto *team = dynamic_cast<TPTuanDuiNotice *>(r)) {
-                    seen->number = team->TuanDuiInfo.Tuandui_id;
-                }
-                p->FinishLayout();
-                p->close();
-                return;
+    return vexotest::OnNextWindowWhere(
+        [](QWidget *w) {
+            auto *p = qobject_cast<Tpfrmpreview *>(w);
+            return p && p->Report();
+        },
+        [seen, host](QWidget *w) {
+            auto *p = qobject_cast<Tpfrmpreview *>(w);
+            TqvReport *r = p->Report().get();
+            seen->title = r->ReportTitle;
+            seen->modality = p->windowModality();
+            seen->hostVisible = host && host->isVisible();
+            if (auto *file = dynamic_cast<TPLvKeInfo *>(r)) {
+                seen->number = file->djlsh;
+                seen->kind = file->Kind;
+            } else if (auto *list = dynamic_cast<TpHuanFangJiLuBiao *>(r)) {
+                seen->number = list->djlsh;
+            } else if (auto *notice = dynamic_cast<TpZhuSuTongZhiDan *>(r)) {
+                seen->number = notice->djlsh;
+            } else if (auto *team = dynamic_cast<TPTuanDuiNotice *>(r)) {
+                seen->number = team->TuanDuiInfo.Tuandui_id;
             }
-        if (tries > 0)
-            CatchNextPreview(seen, host, tries - 1);
-    });
+            p->FinishLayout();
+            p->close();
+        });
 }
 
 } // namespace
@@ -97,10 +99,11 @@ protected:
     template <class Action> Seen Preview(Action action, QWidget *host = nullptr)
     {
         Seen seen;
-        CatchNextPreview(&seen, host);
+        const int catching = CatchNextPreview(&seen, host);
         action();
         for (int i = 0; i < 20 && seen.title.isEmpty(); ++i)
             QCoreApplication::processEvents();
+        vexotest::DropModalStep(catching);
         EXPECT_TRUE(Prompt().errors.empty()) << Prompt().errors.back().toStdString();
         return seen;
     }
@@ -236,7 +239,7 @@ TEST_P(GuestReportButtons, GuestHistoryPrintsTheFileOfTheCheckedOutStay)
         openHistory(form);
         Seen seen;
         int result = -1;
-        QTimer::singleShot(0, [&] {
+        vexotest::OnNextModal([&](QWidget *) {
             seen = Preview([&] { vexotest::Find<QToolButton>(form, "tbnLvKeZiLiao")->click(); }, &host);
             EXPECT_TRUE(host.isVisible());
             host.accept();

@@ -3,6 +3,7 @@
 // the set-up adds a style and keeps the current one); room grades defined and chosen (a cancelled picker
 // still saves a changed grade list, but leaves the room's grade).
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 
 #include "frontdesk/forms/UfrmSelectAgreement.h"
@@ -84,7 +85,7 @@ TEST_P(Picker, MemberCustomerLocatedByCodeOrName)
     // A preset member code opens on that member; through the show function, confirmed by a double click.
     TAgreeCustomer preset;
     preset.AgreementCode = QStringLiteral("ht001");
-    QTimer::singleShot(0, [this] {
+    vexotest::OnNextModal([this](QWidget *) {
         TfrmSelectAgreement *f = frmSelectAgreement();
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(CurrentCode(f), QStringLiteral("HT001"));
@@ -96,7 +97,8 @@ TEST_P(Picker, MemberCustomerLocatedByCodeOrName)
     EXPECT_EQ(preset.strMemo, QStringLiteral("月结，每月 25 日对帐"));
     // Cancelling leaves the customer as it was.
     TAgreeCustomer untouched;
-    QTimer::singleShot(0, [] { vexotest::Find<QPushButton>(frmSelectAgreement(), "SpeedButton1")->click(); });
+    vexotest::OnNextModal(
+        [](QWidget *) { vexotest::Find<QPushButton>(frmSelectAgreement(), "SpeedButton1")->click(); });
     EXPECT_FALSE(SelectAgreement(nullptr, untouched, QPoint(100, 100)));
     EXPECT_TRUE(untouched.AgreementCode.isEmpty());
 }
@@ -116,7 +118,7 @@ TEST_P(Picker, ReceptionObjects)
     InsertTeam(7, QStringLiteral("华东旅游团"));
     InsertTeam(9, QStringLiteral("星光会议"));
     Exec("update TuanDuiHuiYiDengJi set AgreementCode = 'HT001' where Tuandui_id = 9");
-    QTimer::singleShot(0, [] {
+    vexotest::OnNextModal([](QWidget *) {
         TfrmSelectJDDX *f = frmSelectJDDX();
         ASSERT_NE(f, nullptr);
         ASSERT_EQ(vexotest::Find<TqvListView>(f, "ListViewJDDX")->topLevelItemCount(), 2);
@@ -290,7 +292,7 @@ TEST_P(Picker, RoomGradesDefinedAndChosen)
     EXPECT_EQ(TCommonOption().Kefangdengji, QStringLiteral("标准间\r\n豪华间\r\nSuite\r\n商务套房"));
 
     // Through the show function: delete the last grade, confirm the one now selected.
-    QTimer::singleShot(0, [this] {
+    vexotest::OnNextModal([this](QWidget *) {
         TfrmSelectKfDengJi *f = frmSelectKfDengJi();
         ASSERT_NE(f, nullptr);
         vexotest::Find<QListWidget>(f, "ListBox1")->setCurrentRow(3);

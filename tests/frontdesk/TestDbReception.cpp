@@ -141,9 +141,9 @@ TEST_P(ReceptionDb, TypedYearsReachTheDates)
         ASSERT_NE(date, nullptr);
         const QDate before = date->date();
         QTest::mouseClick(date, Qt::LeftButton, Qt::NoModifier, QPoint(8, date->height() / 2));
-        ASSERT_TRUE(date->hasFocus());
+        vexotest::AwaitFocus(date); // the click gave it the focus
         date->setSelectedSection(QDateTimeEdit::YearSection);
-        QTest::keyClicks(date, QStringLiteral("2031"));
+        vexotest::TypeKeys(date, QStringLiteral("2031"));
         EXPECT_EQ(date->date(), QDate(2031, before.month(), before.day())) << date->text().toStdString();
     }
 }

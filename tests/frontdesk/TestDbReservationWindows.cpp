@@ -379,10 +379,11 @@ TEST_P(Reservation, TypingIntoADateFieldChangesTheReservationsDate)
          QDateTime(QDate(2031, 11, before.date().day()), QTime(9, before.time().minute()))},
     };
     arrived->setFocus();
+    vexotest::AwaitFocus(arrived); // its focus-in selects a section of its own
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         arrived->setSelectedSection(c.section);
-        QTest::keyClicks(arrived, QString::fromLatin1(c.typed));
+        vexotest::TypeKeys(arrived, QString::fromLatin1(c.typed));
         EXPECT_EQ(list->FieldByName("ArrivedDate")->AsDateTime(), c.want)
             << list->FieldByName("ArrivedDate")->AsDateTime().toString(Qt::ISODate).toStdString() << " shown "
             << arrived->text().toStdString();
@@ -414,7 +415,7 @@ TEST_P(Reservation, AnEmptyDateFieldTakesADateTypedAsWritten)
     auto *text = leave->findChild<QLineEdit *>();
     ASSERT_NE(text, nullptr);
     QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(6, text->height() / 2));
-    QTest::keyClicks(leave, QStringLiteral("2030-06-04 12:00"));
+    vexotest::TypeKeys(leave, QStringLiteral("2030-06-04 12:00"));
     EXPECT_EQ(list->FieldByName("LeaveDate")->AsDateTime(), At("2030-06-04 12:00:00"))
         << "shown " << leave->text().toStdString();
     list->Cancel();

@@ -163,7 +163,7 @@ TEST_P(RoomChange, RefusedRoomsChangeNothing)
     f->activateWindow();
     vexotest::Find<QLineEdit>(f, "EditNewRoomPrice")->setFocus();
     QApplication::processEvents();
-    QTest::keyClick(vexotest::Find<QLineEdit>(f, "EditNewRoomPrice"), Qt::Key_Return);
+    vexotest::PressKey(vexotest::Find<QLineEdit>(f, "EditNewRoomPrice"), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_FALSE(vexotest::Find<QLineEdit>(f, "EditNewRoomPrice")->hasFocus());
     EXPECT_NE(f->result(), QDialog::Accepted);

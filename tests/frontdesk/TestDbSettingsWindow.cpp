@@ -1,6 +1,7 @@
 // The hotel settings window driven by its controls: rooms set up and stored, the refusals of bad rooms
-// (nothing half-saved), rooms that may not be deleted, the policy and phone fields refused while they hold
-// no number, and a failed save that keeps the window open. SQLite and PostgreSQL.
+// (nothing half-saved), a room number typed stopping at the 20 characters of its rule, rooms that may not be
+// deleted, the policy and phone fields refused while they hold no number, and a failed save that keeps the
+// window open. SQLite and PostgreSQL.
 #include "frontdesk/forms/UDBCtrlGrid.h"
 #include "frontdesk/forms/UfrmFangTaiColor.h"
 #include "frontdesk/forms/UfrmKeFangSheZhi.h"
@@ -30,6 +31,7 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTest>
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -223,6 +225,39 @@ TEST_P(SettingsWindow, AnEmptyRoomNumberIsRefusedAtItsCell)
     EXPECT_EQ(RoomCount(), 0);
 }
 
+// A room number typed into the rooms grid stops at the 20 characters a room number may have (its column would
+// hold 50): the cell shows what 应用 then stores, and nothing is refused.
+TEST_P(SettingsWindow, TheRoomNumberCellStopsAtTheRuleOfRoomNumbers)
+{
+    Tfrmkefangshezhi w(nullptr, 0);
+    w.resize(1100, 600);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    vexotest::MouseClick(w, "tbnNewRoom");
+    ASSERT_EQ(Rooms(w)->State(), dsInsert);
+    const QString typed = QStringLiteral("A座行政楼东翼三层豪华商务套房第二十八号房间"); // 22 characters
+    vexotest::TypeKeys(typed);
+    auto *cell = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(cell, nullptr) << "no cell editor";
+    EXPECT_EQ(cell->text(), typed.left(20));
+    GrabWindow(&w, "settings-room-number-typed");
+    QTest::keyClick(cell, Qt::Key_Return);
+    Rooms(w)->FieldByName("kfDengJi")->SetAsString(QStringLiteral("豪华套房"));
+    Rooms(w)->FieldByName("RoomPrice")->SetAsFloat(888);
+    Rooms(w)->FieldByName("HourLimit")->SetAsInteger(5);
+    Rooms(w)->FieldByName("sdHour")->SetAsInteger(3);
+    g_BalloonHintMgr->Balloon().Description.clear();
+    vexotest::MouseClick(w, "tbnApply");
+    EXPECT_TRUE(g_BalloonHintMgr->Balloon().Description.isEmpty())
+        << g_BalloonHintMgr->Balloon().Description.toStdString();
+    EXPECT_TRUE(Prompt().errors.empty());
+    EXPECT_EQ(Rooms(w)->State(), dsBrowse);
+    QStringList stored;
+    g_SqlFunc->QueryStrings(QStringLiteral("select RoomNum from FangJianSheZhi"), QStringLiteral("RoomNum"), stored);
+    EXPECT_EQ(stored, QStringList{typed.left(20)});
+    GrabWindow(&w, "settings-room-number-stored");
+}
+
 // "新增" while a room is being typed stores that room first and begins the next, whose number is what is typed
 // next; a room that is refused stays, its refusal in a balloon at the grid, and none is begun.
 TEST_P(SettingsWindow, AddingARoomStoresTheOneBeingTypedAndTypingGoesIntoTheNewRow)
@@ -239,12 +274,12 @@ TEST_P(SettingsWindow, AddingARoomStoresTheOneBeingTypedAndTypingGoesIntoTheNewR
     };
     vexotest::MouseClick(w, "tbnNewRoom");
     ASSERT_EQ(Rooms(w)->State(), dsInsert);
-    vexotest::TypeKeys(QStringLiteral("8101"));
+    vexotest::TypeKeys(vexotest::Find<TDBGridEh>(w, "DBGridRoomSet"), QStringLiteral("8101"));
     describe(QStringLiteral("标准间"));
     vexotest::MouseClick(w, "tbnNewRoom");
     ASSERT_EQ(Rooms(w)->State(), dsInsert) << "新增 began no row";
     EXPECT_EQ(Int("select count(*) from FangJianSheZhi where RoomNum = '8101'"), 1);
-    vexotest::TypeKeys(QStringLiteral("8101"));
+    vexotest::TypeKeys(vexotest::Find<TDBGridEh>(w, "DBGridRoomSet"), QStringLiteral("8101"));
     describe(QStringLiteral("标准间"));
     g_BalloonHintMgr->Balloon().Description.clear();
     const size_t errors = Prompt().errors.size();

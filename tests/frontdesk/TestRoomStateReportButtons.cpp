@@ -1,6 +1,7 @@
 // The room-state statistics window's report buttons: each opens its report's preview ("房态统计表",
 // "房态报表", "空房报表") and the window's statistics are built again when the preview closes.
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 
 #include "core/UTmpTableMgr.h"
@@ -47,19 +48,17 @@ TEST_P(RoomStateReportButtons, EachButtonOpensItsPreviewAndRefreshesAfterwards)
         const QString before = form->FangJianInfo.StatTableName;
         QString shown;
         // Looks for the preview until it is open (the report is built first), then closes it.
-        std::function<void()> poll = [&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible()) {
-                    for (int i = 0; i < 400 && p->Generating(); ++i)
-                        QTest::qWait(5);
-                    shown = p->Report()->ReportTitle;
-                    vexotest::Click(p, "tbnClose");
-                    return;
-                }
-            QTimer::singleShot(20, poll);
-        };
-        QTimer::singleShot(20, poll);
+        const int poll =
+            vexotest::OnNextWindowWhere([](QWidget *w) { return qobject_cast<Tpfrmpreview *>(w) != nullptr; },
+                                        [&](QWidget *w) {
+                                            auto *p = qobject_cast<Tpfrmpreview *>(w);
+                                            for (int i = 0; i < 400 && p->Generating(); ++i)
+                                                QTest::qWait(5);
+                                            shown = p->Report()->ReportTitle;
+                                            vexotest::Click(p, "tbnClose");
+                                        });
         button->click();
+        vexotest::DropModalStep(poll);
         EXPECT_EQ(shown, QString::fromUtf8(title)) << prompts.prompt->errors.join('\n').toStdString();
         // Refreshed: a new work table, shown again in the grid.
         EXPECT_NE(form->FangJianInfo.StatTableName, before);

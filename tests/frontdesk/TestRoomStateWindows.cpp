@@ -2,6 +2,7 @@
 // table however often it is refreshed) and the new-room picker (a vacant room goes to the owner, other
 // states do nothing, the level tabs filter the shared rooms table, a typed room number is found in any case).
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 
 #include "core/UTmpTableMgr.h"
@@ -81,19 +82,17 @@ TEST_P(RoomStateWindows, StatisticsEqualAHandCount)
     // A report opens its preview; the statistics are refreshed when it closes.
     const QString beforeReport = form->FangJianInfo.StatTableName;
     QString shown;
-    std::function<void()> closePreview = [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible()) {
-                for (int i = 0; i < 400 && p->Generating(); ++i)
-                    QTest::qWait(5);
-                shown = p->Report()->ReportTitle;
-                vexotest::Click(p, "tbnClose");
-                return;
-            }
-        QTimer::singleShot(20, closePreview);
-    };
-    QTimer::singleShot(20, closePreview);
+    const int closePreview =
+        vexotest::OnNextWindowWhere([](QWidget *w) { return qobject_cast<Tpfrmpreview *>(w) != nullptr; },
+                                    [&](QWidget *w) {
+                                        auto *p = qobject_cast<Tpfrmpreview *>(w);
+                                        for (int i = 0; i < 400 && p->Generating(); ++i)
+                                            QTest::qWait(5);
+                                        shown = p->Report()->ReportTitle;
+                                        vexotest::Click(p, "tbnClose");
+                                    });
     vexotest::Find<QToolButton>(form, "tbnFangTaiReport")->click();
+    vexotest::DropModalStep(closePreview);
     EXPECT_EQ(shown, QStringLiteral("房态报表"));
     EXPECT_NE(form->FangJianInfo.StatTableName, beforeReport);
     EXPECT_EQ(form->FangJianInfo.TmpTableMgr->Count(), 1);
@@ -166,7 +165,7 @@ TEST_P(RoomStateWindows, SetterDialogPicture)
     SeedHotel();
     TFangJianInfo room;
     ASSERT_TRUE(room.LoadByRoomNum(QStringLiteral("106")));
-    QTimer::singleShot(0, [] {
+    vexotest::OnNextModal([](QWidget *) {
         TfrmSetRoomState *form = CurrentSetRoomStateForm();
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->windowTitle(), QStringLiteral("设置房态"));

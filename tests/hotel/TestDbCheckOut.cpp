@@ -309,7 +309,7 @@ TEST_P(CheckOut, ABillThatMovedAfterSettlingIsNotStored)
              p.Add("d", s.djlsh, ftInteger);
              s.qtFei = Float("select qtFei from RuZhuDengJi where djlsh = :d", p); // jzMoney and YingBu stale
          },
-         25, 0, 0, 0, "结帐金额：￥180.00，应补 ￥180.00，与各项费用不符。"},
+         25, 0, 0, 0, "消费：结算时 0 笔，￥0.00；现在 1 笔，￥25.00。"},
         // A call made before the check-out time and stored after the bill was settled.
         {"phone call", [](TRoomOption &s) { StoreCall(s.RoomNum, 12.5); }, 0, 0, 0, 12.5,
          "话单：结算时 0 条，￥0.00；现在 1 条，￥12.50。"},
@@ -529,7 +529,8 @@ TEST_P(CheckOut, ACheckOutAndACallAtOnce)
         // The team's calls: the one of the room leaving, stored first, was settled with the second settling.
         const QString line = called == &leaving ? QStringLiteral("话单：结算时 ￥0.00；现在 1 条，￥6.00。")
                                                 : QStringLiteral("话单：结算时 ￥6.00；现在 2 条，￥12.00。");
-        EXPECT_EQ(checkOut.Finish(), called == &leaving ? Moved("103", line) : TeamMoved(QStringLiteral("会议团"), line));
+        EXPECT_EQ(checkOut.Finish(),
+                  called == &leaving ? Moved("103", line) : TeamMoved(QStringLiteral("会议团"), line));
         EXPECT_EQ(CountTeamInHouseRooms(7), 2);
         EXPECT_EQ(CountTeamCheckedOutRooms(7), 0);
     }

@@ -390,14 +390,17 @@ TEST_P(StayCalls, ARefusedCheckOutSaysWhatChangedSinceItWasSettled)
     TRoomOption a = FreshStayIn101();
     InsertCall("gjhd", "101", Hours(-2), 1);
     a.CalcCharges(true, now);
-    InsertCall("gjhd", "101", Hours(-1), 4);   // stored after the settling
+    InsertCall("gjhd", "101", Hours(-1), 4);     // stored after the settling
     InsertConsumption(a.djlsh, 20, Hours(-0.5)); // entered at another desk
     a.jzYuan = QStringLiteral("收银员");
     const QString refused = Failure([&] { a.CheckOut(); });
-    EXPECT_TRUE(refused.startsWith(QStringLiteral("101 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。")))
+    EXPECT_TRUE(
+        refused.startsWith(QStringLiteral("101 房间的消费、押金、换房或话单记录在结算后有变动，请重新结算费用。")))
         << refused.toStdString();
-    EXPECT_TRUE(refused.contains(QStringLiteral("话单：结算时 1 条，￥1.00；现在 2 条，￥5.00。"))) << refused.toStdString();
-    EXPECT_TRUE(refused.contains(QStringLiteral("消费：结算时 0 笔，￥0.00；现在 1 笔，￥20.00。"))) << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("话单：结算时 1 条，￥1.00；现在 2 条，￥5.00。")))
+        << refused.toStdString();
+    EXPECT_TRUE(refused.contains(QStringLiteral("消费：结算时 0 笔，￥0.00；现在 1 笔，￥20.00。")))
+        << refused.toStdString();
     EXPECT_FALSE(refused.contains(QStringLiteral("押金："))) << "deposits did not change";
     EXPECT_EQ(Int("select count(*) from LvKeJieZhangJiLu"), 0);
     // The same, before anything is written or taken.
@@ -409,7 +412,7 @@ TEST_P(StayCalls, ARefusedCheckOutSaysWhatChangedSinceItWasSettled)
 // closed, so a late call of that time does not go to a guest whose check-out is undone afterwards.
 TEST_P(StayCalls, TheUpgradeGivesADeletedRecordsBillItsTime)
 {
-    TRoomOption x = FreshStayIn101(); // in at −3 h
+    TRoomOption x = FreshStayIn101();          // in at −3 h
     InsertCall("gjhd", "101", Hours(-2.9), 1); // X's
     CheckOutAt(x, Hours(-2.5));
     TRoomOption y = NewStay("101", Hours(-2));

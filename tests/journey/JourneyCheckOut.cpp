@@ -1,4 +1,5 @@
-// The cashier's desk: a guest checks out and the bill is saved as a PDF file and read back; a check-out
+// The cashier's desk: a guest checks out at a time typed before the room was chosen (the deposit records
+// looked at on the way) and the bill is saved as a PDF file and read back; a check-out
 // taken back in 结帐记录管理; the shift hands its cash over to the next operator (财务交接).
 #include "tests/journey/JourneyDriver.h"
 #include "tests/journey/JourneyGrids.h"
@@ -9,10 +10,14 @@
 #include "core/UdmConnect.h"
 #include "core/UqvInstallSettings.h"
 #include "core/Uqvsqlfunc.h"
+#include "hotel/URoomOption.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDateTime>
+#include <QDateTimeEdit>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -42,10 +47,34 @@ TEST(JourneyCheckOut, AGuestLeavesAndTheBillIsSavedAsPdf)
         const int djlsh = SeedStay(j, QStringLiteral("8103"), QStringLiteral("李娜"), 2);
         j.CheckMainWindow(QStringLiteral("login"));
 
-        // 旅客结帐: the room chosen and settled (结算费用).
+        // 旅客结帐: the guest left yesterday at noon; the clerk types that time first, then chooses the room. The
+        // time typed stays, and the room is settled (结算费用) at it.
         j.ToolButton(QStringLiteral("tbnLvKeJieZhang"));
         j.WaitShown(QStringLiteral("ComboBoxSanKeRoom"));
+        const QDateTime left = j.OnMain([] {
+            QDateTime t = dmConnect->GetServerTime().addDays(-1);
+            t.setTime(QTime(12, 0));
+            return t;
+        });
+        // The time the picker shows, to the second (on the main thread; the field may keep the milliseconds of its
+        // first value).
+        const QString typed = left.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const auto shownTime = [] {
+            auto *picker = qobject_cast<QDateTimeEdit *>(TJourney::FindVisible(QStringLiteral("SanKeDtPicker")));
+            return picker ? picker->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+        };
+        const auto pickerTime = [&j, &shownTime] { return j.OnMain(shownTime); };
+        j.ClickOn(QStringLiteral("SanKeDtPicker"), QPoint(8, j.OnMain([] {
+                      QWidget *w = TJourney::FindVisible(QStringLiteral("SanKeDtPicker"));
+                      return w ? w->height() / 2 : 0;
+                  })));
+        j.Type(left.toString(QStringLiteral("yyyyMMddHHmmss"))); // a full section moves on to the next one
+        if (!j.Within([&] { return shownTime() == typed; }, 3000))
+            j.Fail(QStringLiteral("结算时间 shows %1 after %2 was typed").arg(pickerTime(), typed));
         j.Pick(QStringLiteral("ComboBoxSanKeRoom"), QStringLiteral("8103"));
+        if (pickerTime() != typed)
+            j.Fail(
+                QStringLiteral("choosing the room put 结算时间 %1 in place of the %2 typed").arg(pickerTime(), typed));
         j.ClickOn(QStringLiteral("tbnSanKeJieSuan"));
         double total = 0;
         j.WaitFor(QStringLiteral("the stay settled: its bill total in its row"), [&] {
@@ -53,6 +82,44 @@ TEST(JourneyCheckOut, AGuestLeavesAndTheBillIsSavedAsPdf)
                                           TqvSqlParams().Add(QStringLiteral("d"), djlsh));
             return total > 0;
         });
+        const QDateTime settledAt = j.OnMain([djlsh] {
+            TRoomOption stay;
+            stay.LoadByDjlsh(djlsh, QStringLiteral("RuZhuDengJi"));
+            return stay.jzTime;
+        });
+        if (settledAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) != typed)
+            j.Fail(QStringLiteral("the stay was settled at %1, not at the %2 typed")
+                       .arg(settledAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), typed));
+
+        // 押金记录: " 散客押金记录" opens whole on the screen and centred on the window it came from, not in the
+        // corner of the screen where the settle button is.
+        j.ClickOn(QStringLiteral("tbnYaJinJiLu"));
+        j.WaitShown(QStringLiteral("frmYaJinJiLu"));
+        QString placed;
+        const auto placement = [&placed] {
+            placed = QStringLiteral("no window");
+            QWidget *records = TJourney::FindVisible(QStringLiteral("frmYaJinJiLu"));
+            QWidget *owner = records && records->parentWidget() ? records->parentWidget()->window() : nullptr;
+            if (!records || !owner || !records->screen())
+                return false;
+            const QRect r = records->frameGeometry(), o = owner->frameGeometry();
+            placed = QStringLiteral("at %1,%2 %3x%4, its owner at %5,%6 %7x%8")
+                         .arg(r.x())
+                         .arg(r.y())
+                         .arg(r.width())
+                         .arg(r.height())
+                         .arg(o.x())
+                         .arg(o.y())
+                         .arg(o.width())
+                         .arg(o.height());
+            return records->screen()->availableGeometry().contains(r) &&
+                   (r.center() - o.center()).manhattanLength() <= 24;
+        };
+        if (!j.Within(placement, 3000))
+            j.Fail(QStringLiteral("\" 散客押金记录\" is not centred on the window it came from: %1").arg(placed));
+        j.Shot(QStringLiteral("deposit-records"));
+        j.ClickOn(QStringLiteral("tbnClose"));
+        j.WaitGone(QStringLiteral("frmYaJinJiLu"));
         j.Pick(QStringLiteral("ComboSanKeJzStyle"), QStringLiteral("挂帐"));
         j.Shot(QStringLiteral("settled"));
 

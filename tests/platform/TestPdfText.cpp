@@ -436,6 +436,8 @@ TEST(PdfText, EveryFormOfTheMapIsReadInFilesCompressedSizedIndirectlyOrUpdated)
     }
 }
 
+// A file that needs nothing comes back as it was and counts as mended; one whose text layer cannot be mended
+// comes back as it was too, but is said to be so, and FixTextLayer leaves such a file alone and says why.
 TEST(PdfText, FilesItCannotFollowOrNeedNotMendComeBackAsTheyWere)
 {
     const QByteArray radical = "1 beginbfchar\n<0003> <2F54>\nendbfchar\n";
@@ -444,22 +446,40 @@ TEST(PdfText, FilesItCannotFollowOrNeedNotMendComeBackAsTheyWere)
     struct Case {
         const char *name;
         QByteArray pdf;
+        bool mended; // nothing left as it was that needed mending
     };
     const Case cases[] = {
-        {"not a PDF", QByteArray("hello")},
-        {"nothing to mend",
-         MiniPdf("2 beginbfrange\n<0001> <0002> <6C34>\n<0003> <0003> <0041>\nendbfrange\n", "0001")},
-        {"a range that counts within ideographs",
-         MiniPdf("1 beginbfrange\n<0001> <000A> <6C34>\nendbfrange\n", "0001")},
-        {"an update whose earlier table is not there", MiniPdf(radical, "0003", "/Prev 9\n")},
-        {"encrypted", MiniPdf(radical, "0003", "/Encrypt 9 0 R\n")},
+        {"not a PDF", QByteArray("hello"), false},
+        {"nothing to mend", MiniPdf("2 beginbfrange\n<0001> <0002> <6C34>\n<0003> <0003> <0041>\nendbfrange\n", "0001"),
+         true},
+        {"a range that counts within ideographs", MiniPdf("1 beginbfrange\n<0001> <000A> <6C34>\nendbfrange\n", "0001"),
+         true},
+        {"an update whose earlier table is not there", MiniPdf(radical, "0003", "/Prev 9\n"), false},
+        {"encrypted", MiniPdf(radical, "0003", "/Encrypt 9 0 R\n"), false},
         {"a map said to be compressed that is not",
-         MiniPdf(radical, "0003", {}, "<< /Length %1 /Filter /FlateDecode >>")},
-        {"a length in an object that is not there", MiniPdf(radical, "0003", {}, "<< /Length 99 0 R >>")},
-        {"cut off", truncated},
+         MiniPdf(radical, "0003", {}, "<< /Length %1 /Filter /FlateDecode >>"), false},
+        {"a length in an object that is not there", MiniPdf(radical, "0003", {}, "<< /Length 99 0 R >>"), false},
+        {"cut off", truncated, false},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(FixedTextLayer(c.pdf), c.pdf) << c.name;
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString unmended = QStringLiteral("stale");
+        EXPECT_EQ(FixedTextLayer(c.pdf, nullptr, &unmended), c.pdf);
+        EXPECT_EQ(unmended.isEmpty(), c.mended) << unmended.toStdString();
+        if (!c.mended)
+            EXPECT_TRUE(unmended.startsWith(QStringLiteral("PDF 的文字层无法修正（"))) << unmended.toStdString();
+        const QString file = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.pdf);
+        f.close();
+        QString why;
+        EXPECT_EQ(qvpdftext::FixTextLayer(file, nullptr, &why), c.mended);
+        EXPECT_EQ(why, c.mended ? QString() : unmended);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.pdf);
+    }
 }
 
 TEST(PdfText, AFileThatCannotBeReadIsReportedAndLeftAlone)

@@ -255,7 +255,7 @@ TEST_P(BusinessHall, ANightShiftTypedFrom22To06CountsTheNight)
         auto *text = field->findChild<QLineEdit *>();
         ASSERT_NE(text, nullptr);
         QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(6, text->height() / 2));
-        QTest::keyClicks(field, QLatin1String(keys));
+        vexotest::TypeKeys(field, QLatin1String(keys));
         Pump();
     };
     {
@@ -309,10 +309,11 @@ TEST_P(BusinessHall, TabAfterTheShiftsEndGoesToTheQueryButtonAndKeepsTheShift)
     QApplication::setActiveWindow(&w);
     // Tab (or Shift+Tab) until the focus leaves the control it is in: a date field takes Tab through its
     // parts first.
-    const auto tab = [](bool back = false) {
+    const auto tab = [&w](bool back = false) {
+        vexotest::AwaitFocus(&w); // the window has the keys
         QWidget *from = QApplication::focusWidget();
         for (int i = 0; i < 8 && QApplication::focusWidget() == from; ++i) {
-            QTest::keyClick(from, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            vexotest::PressKey(from, Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
             Pump();
         }
         return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
@@ -321,9 +322,10 @@ TEST_P(BusinessHall, TabAfterTheShiftsEndGoesToTheQueryButtonAndKeepsTheShift)
     auto *to = Child<QTimeEdit>(&w, "TimePickerTo");
     QTest::mouseClick(to, Qt::LeftButton, Qt::NoModifier, QPoint(8, to->height() / 2));
     Pump();
+    vexotest::AwaitFocus(to); // the click gave it the focus
     ASSERT_TRUE(shift->isChecked()) << "entering the end time picks the shift";
     to->setSelectedSection(QDateTimeEdit::HourSection);
-    QTest::keyClicks(to, "060000");
+    vexotest::TypeKeys(to, "060000");
     EXPECT_EQ(tab(), "sbtnChaXun");
     EXPECT_TRUE(shift->isChecked()) << "Tab dropped the shift";
     EXPECT_EQ(to->text(), "06:00:00");
@@ -340,7 +342,7 @@ TEST_P(BusinessHall, TabAfterTheShiftsEndGoesToTheQueryButtonAndKeepsTheShift)
 
     // Down on the choice takes 当日统计; Tab then reaches its date and goes on to the query button.
     shift->setFocus();
-    QTest::keyClick(shift, Qt::Key_Down);
+    vexotest::PressKey(shift, Qt::Key_Down);
     Pump();
     EXPECT_TRUE(Child<QRadioButton>(&w, "RadioButtonDangRi")->isChecked());
     order.clear();

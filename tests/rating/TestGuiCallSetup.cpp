@@ -384,13 +384,13 @@ TEST_P(CallSetup, WhatIsTypedAfterAddingATariffCodeGoesIntoTheNewRow)
     TDataSet *ds = vexotest::GridRows(w, "DBGridFeiLvDaiMa");
     grid->setFocus();
     ClickCell(grid, 0, "qtFJ"); // GN1
-    TypeKeys("8");
+    TypeKeys(grid, "8");
     ASSERT_EQ(ds->State(), dsEdit);
     MouseClick(&w, "tbnNew");
     ASSERT_EQ(ds->State(), dsInsert) << "增加 began no row";
     EXPECT_EQ(grid->SelectedRows().Count(), 0);
     EXPECT_EQ(grid->currentIndex().row(), ds->CurrentRow()); // the row marked is the new one
-    TypeKeys("571\t120\t60\t0.5\t60\t0.3");
+    TypeKeys(grid, "571\t120\t60\t0.5\t60\t0.3");
     MouseClick(&w, "tbnApply");
     EXPECT_EQ(ds->State(), dsBrowse);
     EXPECT_EQ(codes().join(' '),
@@ -398,7 +398,7 @@ TEST_P(CallSetup, WhatIsTypedAfterAddingATariffCodeGoesIntoTheNewRow)
 
     // A pending row that is refused stays for correction, its refusal in a balloon at the grid; no row is begun.
     ClickCell(grid, 0, "sdJCMS"); // GN1
-    TypeKeys("0");
+    TypeKeys(grid, "0");
     Prompt().told.clear();
     g_BalloonHintMgr->Balloon().Description.clear();
     MouseClick(&w, "tbnNew");
@@ -450,8 +450,8 @@ TEST_P(CallSetup, TheTariffCodesShowAndKeepRatesAndPercentagesAsStored)
     EXPECT_DOUBLE_EQ(stored("sdFeiLv"), 0.335);
     // A percentage typed with decimals.
     ClickCell(grid, 0, "fwFJ");
-    TypeKeys("2.5");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    TypeKeys(grid, "2.5");
+    vexotest::PressKey(grid, Qt::Key_Return);
     MouseClick(&w, "tbnApply");
     EXPECT_DOUBLE_EQ(stored("fwFJ"), 2.5);
     EXPECT_EQ(shown("fwFJ"), QStringLiteral("2.5%"));
@@ -567,14 +567,14 @@ TEST_P(CallSetup, AddingACoefficientStoresTheRowBeingTypedAndTypingGoesIntoTheNe
     TDataSet *band = vexotest::GridRows(w, "DBGridSjd");
     MouseClick(&w, "btnAdd");
     ASSERT_EQ(band->State(), dsInsert);
-    TypeKeys("0");
+    TypeKeys(vexotest::Find<TDBGridEh>(w, "DBGridSjd"), "0");
     Set(band, "QSSJ", "08:00:00"); // times are picked, never typed
     Set(band, "ZZSJ", "12:00:00");
     Set(band, "XiShu", 0.5);
     MouseClick(&w, "btnAdd");
     ASSERT_EQ(band->State(), dsInsert) << "增加 began no row";
     EXPECT_EQ(g_SqlFunc->QueryInt("select count(*) from SjdYouHui where AreaCode = '0' and QSSJ = '08:00:00'"), 1);
-    TypeKeys("571");
+    TypeKeys(vexotest::Find<TDBGridEh>(w, "DBGridSjd"), "571");
     g_BalloonHintMgr->Balloon().Description.clear();
     Prompt().told.clear();
     MouseClick(&w, "btnAdd"); // no times: refused, the row stays
@@ -715,25 +715,25 @@ TEST_P(CallSetup, APhoneUsersDepartmentIsPickedWhicheverWayItsCellIsReached)
     };
     // The first phone user: Tab out of the name being typed, then a letter.
     MouseClick(&w, "sbtnNew");
-    TypeKeys("8101\t801\t");
+    TypeKeys(grid, "8101\t801\t");
     EXPECT_EQ(grid->SelectedField()->FieldName().toLower(), "dept");
-    TypeKeys("q");
+    TypeKeys(grid, "q");
     EXPECT_EQ(picks, 1);
     EXPECT_EQ(users->State(), dsBrowse);
     EXPECT_EQ(stored(), QStringList{"8101/801/客房部"});
     // The next one: a click into the cell, letters, the picker cancelled: nothing typed reaches the cell.
     MouseClick(&w, "sbtnNew");
-    TypeKeys("8102\t802");
+    TypeKeys(grid, "8102\t802");
     ClickCell(grid, users->CurrentRow(), "Dept");
     confirm = false;
-    TypeKeys("wx");
+    TypeKeys(grid, "wx");
     EXPECT_EQ(picks, 3);
     EXPECT_EQ(users->FieldByName("Dept")->AsString(), "");
     QTest::keyClick(grid, Qt::Key_F2);
     EXPECT_EQ(qobject_cast<QLineEdit *>(QApplication::focusWidget()), nullptr) << "an editor opened in 部门名称";
     // Picked at last: the row is stored with it.
     confirm = true;
-    TypeKeys("k");
+    TypeKeys(grid, "k");
     EXPECT_EQ(users->State(), dsBrowse);
     EXPECT_EQ(stored(), QStringList({"8101/801/客房部", "8102/802/客房部"}));
     SaveGrab(&w, Png("phoneuser-dept-picked"));
@@ -792,7 +792,7 @@ TEST_P(CallSetup, ANewPhoneUserIsTypedIntoTheMarkedCellAndTabGoesOnToTheName)
     auto *grid = vexotest::Find<TDBGridEh>(w, "DBGridJxUsers");
     const int phoneColumn = grid->FieldColumns("PhoneNum")->Index();
     EXPECT_EQ(grid->currentIndex().column(), phoneColumn);
-    TypeKeys("8101");
+    TypeKeys(grid, "8101");
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr) << "no cell editor took the digits";
     EXPECT_EQ(editor->text(), "8101");
@@ -809,10 +809,10 @@ TEST_P(CallSetup, ANewPhoneUserIsTypedIntoTheMarkedCellAndTabGoesOnToTheName)
     EXPECT_TRUE(marked.contains(middle)) << "the editor is not in the cell the grid marks";
     SaveGrab(&w, Png("phoneuser-typing"));
 
-    TypeKeys("\t");
+    TypeKeys(grid, "\t");
     EXPECT_EQ(users->FieldByName("PhoneNum")->AsString(), "8101");
     EXPECT_EQ(grid->currentIndex().column(), grid->FieldColumns("UserName")->Index()) << "Tab did not go on";
-    TypeKeys("801");
+    TypeKeys(grid, "801");
     users->FieldByName("Dept")->SetAsString(QStringLiteral("客房部")); // picked, never typed (its own test)
     MouseClick(&w, "sbtnApply");
     EXPECT_EQ(users->State(), dsBrowse);
@@ -836,12 +836,12 @@ TEST_P(CallSetup, AddingAPhoneUserStoresTheOneBeingTypedAndTypingGoesIntoTheNewR
     };
     MouseClick(&w, "sbtnNew");
     ASSERT_EQ(users->State(), dsInsert);
-    TypeKeys("8101\t801");
+    TypeKeys(vexotest::Find<TDBGridEh>(w, "DBGridJxUsers"), "8101\t801");
     users->FieldByName("Dept")->SetAsString(QStringLiteral("客房部")); // picked, never typed
     MouseClick(&w, "sbtnNew");
     ASSERT_EQ(users->State(), dsInsert) << "增加用户 began no row";
     EXPECT_EQ(stored(), QStringList{"8101/801"});
-    TypeKeys("8102");
+    TypeKeys(vexotest::Find<TDBGridEh>(w, "DBGridJxUsers"), "8102");
     g_BalloonHintMgr->Balloon().Description.clear();
     Prompt().told.clear();
     MouseClick(&w, "sbtnNew"); // no name: refused, the row stays

@@ -31,10 +31,10 @@ using namespace ratingtest;
 
 namespace {
 
-// The key that ends typing into a cell: the editor's text stored.
-void EnterCell()
+// The key that ends typing into a cell of the grid: the editor's text stored.
+void EnterCell(TDBGridEh *grid)
 {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    vexotest::PressKey(grid, Qt::Key_Return);
     Pump();
 }
 
@@ -99,95 +99,95 @@ TEST_P(GridRefusals, EachRefusalStandsAtTheCellItNamesInTheCaptionOfItsColumn)
         {"a phone number in use, 应用", PhoneUsers,
          [](QWidget &w, TDBGridEh *grid) {
              MouseClick(&w, "sbtnNew");
-             TypeKeys("8001\t802");
+             TypeKeys(grid, "8001\t802");
              SetCell(grid->DataSet(), "Dept", QStringLiteral("客房部")); // picked, never typed
              MouseClick(&w, "sbtnApply");
          },
          "PhoneNum", "\"电话号码\" 8001 已经存在。"},
         {"no department, 应用", PhoneUsers,
-         [](QWidget &w, TDBGridEh *) {
+         [](QWidget &w, TDBGridEh *grid) {
              MouseClick(&w, "sbtnNew");
-             TypeKeys("8002\t802");
+             TypeKeys(grid, "8002\t802");
              MouseClick(&w, "sbtnApply");
          },
          "Dept", "\"部门名称\" 不能为空。"},
         {"no user name, 增加用户", PhoneUsers,
-         [](QWidget &w, TDBGridEh *) {
+         [](QWidget &w, TDBGridEh *grid) {
              MouseClick(&w, "sbtnNew");
-             TypeKeys("8003");
+             TypeKeys(grid, "8003");
              MouseClick(&w, "sbtnNew");
          },
          "UserName", "\"用户名称\" 不能为空。"},
         {"letters for a port number", PhoneUsers,
          [](QWidget &, TDBGridEh *grid) {
              ClickCell(grid, 0, "PortNum");
-             TypeKeys("abc");
-             EnterCell();
+             TypeKeys(grid, "abc");
+             EnterCell(grid);
          },
          "PortNum", "\"端口号或线路编号\" 须为整数，\"abc\" 不是整数。"},
         {"a tariff code in use, 应用", Tariffs,
-         [](QWidget &w, TDBGridEh *) {
+         [](QWidget &w, TDBGridEh *grid) {
              MouseClick(&w, "tbnNew");
-             TypeKeys("GN1\t60\t60\t0.5\t60\t0.2");
+             TypeKeys(grid, "GN1\t60\t60\t0.5\t60\t0.2");
              MouseClick(&w, "tbnApply");
          },
          "strDaiMa", "\"费率代码\" GN1 已经存在。"},
         {"a unit after the first of 0, 增加", Tariffs,
-         [](QWidget &w, TDBGridEh *) {
+         [](QWidget &w, TDBGridEh *grid) {
              MouseClick(&w, "tbnNew");
-             TypeKeys("GN2\t60\t60\t0.5\t0\t0.2");
+             TypeKeys(grid, "GN2\t60\t60\t0.5\t0\t0.2");
              MouseClick(&w, "tbnNew");
          },
          "JCMS", "\"首段后 秒数/次\" 不能为 0。"},
         {"letters for the first part's seconds", Tariffs,
          [](QWidget &, TDBGridEh *grid) {
              ClickCell(grid, 0, "sdSeconds");
-             TypeKeys("abc");
-             EnterCell();
+             TypeKeys(grid, "abc");
+             EnterCell(grid);
          },
          "sdSeconds", "\"首段 时长（秒）\" 须为整数，\"abc\" 不是整数。"},
         {"a negative price, closing", Tariffs,
-         [](QWidget &w, TDBGridEh *) {
+         [](QWidget &w, TDBGridEh *grid) {
              MouseClick(&w, "tbnNew");
-             TypeKeys("GN3\t60\t60\t-0.5\t60\t0.2");
-             EnterCell();
+             TypeKeys(grid, "GN3\t60\t60\t-0.5\t60\t0.2");
+             EnterCell(grid);
              w.close();
          },
          "sdFeiLv", "\"首段 费率（元/次）\" 不能为负数。"},
         {"an area code with a letter, 应用", Tariffs,
-         [&](QWidget &w, TDBGridEh *) {
+         [&](QWidget &w, TDBGridEh *grid) {
              areaPage(w);
              MouseClick(&w, "tbnNew");
-             TypeKeys("00a1");
+             TypeKeys(vexotest::Find<TDBGridEh>(w, "DBGridGjGnBd"), "00a1");
              MouseClick(&w, "tbnApply");
          },
          "AreaCode", "\"区号\" 00a1 只能由数字组成。"},
         {"an account code in use, 应用", Accounts,
-         [](QWidget &w, TDBGridEh *) {
+         [](QWidget &w, TDBGridEh *grid) {
              MouseClick(&w, "btnAdd");
-             TypeKeys("5566\t王");
+             TypeKeys(grid, "5566\t王");
              MouseClick(&w, "btnApply");
          },
          "Account", "\"帐号\" 5566 已经存在。"},
         {"an account code in use, the row left", Accounts,
          [](QWidget &w, TDBGridEh *grid) {
              MouseClick(&w, "btnAdd");
-             TypeKeys(" 5566 \t王");
-             EnterCell();
+             TypeKeys(grid, " 5566 \t王");
+             EnterCell(grid);
              QTest::keyClick(grid, Qt::Key_Up);
          },
          "Account", "\"帐号\" 5566 已经存在。"},
         {"a holder without a code, 增加", Accounts,
-         [](QWidget &w, TDBGridEh *) {
+         [](QWidget &w, TDBGridEh *grid) {
              MouseClick(&w, "btnAdd");
-             TypeKeys("\t王");
+             TypeKeys(grid, "\t王");
              MouseClick(&w, "btnAdd");
          },
          "Account", "\"帐号\" 不能为空。"},
         {"a band ending before it starts, 保存", Bands,
          [](QWidget &w, TDBGridEh *grid) {
              MouseClick(&w, "btnAdd");
-             TypeKeys("0");
+             TypeKeys(grid, "0");
              SetCell(grid->DataSet(), "QSSJ", "22:00:00"); // times are picked, never typed
              SetCell(grid->DataSet(), "ZZSJ", "06:00:00");
              SetCell(grid->DataSet(), "XiShu", 0.5);

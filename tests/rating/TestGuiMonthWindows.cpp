@@ -277,16 +277,15 @@ TEST_P(GuiMonth, GroupsEditedAndTheirStatisticsForAPeriod)
         uitest::OnNextModalHolding<TqvInputBox>(&w, [&answered, typed](QWidget *box) {
             EXPECT_EQ(box->windowTitle(), QStringLiteral("增加新组"));
             auto *edit = vexotest::Find<QLineEdit>(box, "EditText");
-            box->activateWindow(); // as the window manager hands a new box the keys
-            EXPECT_TRUE(QTest::qWaitForWindowActive(box));
-            EXPECT_EQ(QApplication::focusWidget(), edit) << "the box's field has not the keys";
+            box->activateWindow();      // as the window manager hands a new box the keys
+            vexotest::AwaitFocus(edit); // the box's field has the keys
             for (const Typed &t : typed) {
                 SCOPED_TRACE(t.text.toStdString());
                 edit->selectAll();
                 if (t.text.isEmpty())
-                    QTest::keyClick(edit, Qt::Key_Delete);
-                vexotest::TypeKeys(t.text);
-                QTest::keyClick(edit, Qt::Key_Return);
+                    vexotest::PressKey(edit, Qt::Key_Delete);
+                vexotest::TypeKeys(edit, t.text);
+                vexotest::PressKey(edit, Qt::Key_Return);
                 vexotest::PumpEvents();
                 if (t.refusal.isEmpty())
                     EXPECT_FALSE(box->isVisible());
@@ -299,7 +298,7 @@ TEST_P(GuiMonth, GroupsEditedAndTheirStatisticsForAPeriod)
                 }
             }
             if (box->isVisible())
-                QTest::keyClick(edit, Qt::Key_Escape);
+                vexotest::PressKey(edit, Qt::Key_Escape);
             answered = true;
         });
         MouseClick(&w, "sbtnAddGroup");
@@ -411,18 +410,18 @@ TEST_P(GuiMonth, AnAccountTypedAfterAddingGoesIntoTheNewRowAndAnEmptyCodeIsRefus
         TDataSet *t = vexotest::GridRows(w, "DBGrid1");
         vexotest::MouseClick(w, "btnAdd");
         ASSERT_EQ(t->State(), dsInsert);
-        vexotest::TypeKeys(QStringLiteral("A8\t甲乙"));
+        vexotest::TypeKeys(vexotest::Find<TDBGridEh>(w, "DBGrid1"), QStringLiteral("A8\t甲乙"));
         vexotest::MouseClick(w, "btnAdd"); // A8 stored, the next account begun
         ASSERT_EQ(t->State(), dsInsert);
         EXPECT_EQ(accounts(), before + QStringLiteral(" A8/甲乙"));
-        vexotest::TypeKeys(QStringLiteral("A9"));
+        vexotest::TypeKeys(vexotest::Find<TDBGridEh>(w, "DBGrid1"), QStringLiteral("A9"));
         vexotest::MouseClick(w, "btnApply");
         EXPECT_EQ(t->State(), dsBrowse);
         EXPECT_EQ(accounts(), before + QStringLiteral(" A8/甲乙 A9/"));
 
         // A holder typed without a code.
         vexotest::MouseClick(w, "btnAdd");
-        vexotest::TypeKeys(QStringLiteral("\t丙"));
+        vexotest::TypeKeys(vexotest::Find<TDBGridEh>(w, "DBGrid1"), QStringLiteral("\t丙"));
         vexotest::MouseClick(w, "btnApply");
         EXPECT_TRUE(Prompt().errors.empty()) << "应用 told its refusal in a box";
         EXPECT_TRUE(vexotest::BalloonAtCell(vexotest::Find<TDBGridEh>(w, "DBGrid1"), "Account",
@@ -577,12 +576,23 @@ TEST_P(GuiMonth, TheMoneyFootersAreWhatTheRowsShowAddedUp)
 }
 
 // A phone user's calls read one figure in the windows: 8201 of AddOneFigurePhone (four calls of 0.125 and
-// one of 0.33495) totals 0.85 in its call list, in its row of the charge statistics and in its month (the
-// charges and the amount due), where the calls' stored charges added would show 0.83.
+// one of 0.33495) totals 0.85 in its call list, in its row of the charge statistics, in its month (the
+// charges and the amount due) and in the business hall's records, where the calls' stored charges added
+// would show 0.83. The rows of the lists show each charge rounded once, as the total adds it: 0.33495 is
+// ￥0.33, not ￥0.34 by way of 0.3350.
 TEST_P(GuiMonth, APhonesCallListChargeStatisticsAndMonthShowOneFigure)
 {
     AddOneFigurePhone();
     const QString figure = QStringLiteral("0.85");
+    const QStringList rows = {QStringLiteral("￥0.13"), QStringLiteral("￥0.13"), QStringLiteral("￥0.33"),
+                              QStringLiteral("￥0.13"), QStringLiteral("￥0.13")};
+    const auto shown = [](TDataSet *list) {
+        QStringList money;
+        for (list->First(); !list->Eof(); list->Next())
+            money << list->FieldByName(QStringLiteral("callMoney"))->DisplayText();
+        list->First();
+        return money;
+    };
     {
         TfrmChaXunHuaDan w(nullptr, false);
         auto *field = Child<QComboBox>(&w, "ComboBoxField");
@@ -594,9 +604,20 @@ TEST_P(GuiMonth, APhonesCallListChargeStatisticsAndMonthShowOneFigure)
         Click(&w, "tbnChaXun");
         ASSERT_TRUE(w.ResultOpen()) << Prompt().errors.size();
         EXPECT_EQ(Footers(w, "DBGridEh1", {"PhoneNum", "callMoney"}), QStringList({"5", figure}));
+        EXPECT_EQ(shown(vexotest::GridRows(w, "DBGridEh1")), rows);
         QScrollBar *across = vexotest::Find<TDBGridEh>(w, "DBGridEh1")->horizontalScrollBar();
         across->setValue(across->maximum());
         Grab(&w, Png("onefigure-query"));
+    }
+    {
+        TfrmYYTliushuihaochaxun w(nullptr, false);
+        Child<QSpinBox>(&w, "CSpinEdit1")->setValue(101);
+        Child<QSpinBox>(&w, "CSpinEdit2")->setValue(105);
+        Click(&w, "sbtnChaXun");
+        ASSERT_EQ(vexotest::GridRows(w, "DBGridEh1")->RecordCount(), 5);
+        EXPECT_EQ(shown(vexotest::GridRows(w, "DBGridEh1")), rows);
+        EXPECT_EQ(Footers(w, "DBGridEh1", {"callMoney"}), QStringList({figure}));
+        Grab(&w, Png("onefigure-hall-records"));
     }
     {
         TfrmHuaFeiTongJi w(nullptr, false);

@@ -12,6 +12,7 @@
 #include "reports/UqvReport.h"
 #include "reports/Uqvreportmgr.h"
 #include "tests/frontdesk/BoardDbFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 #include "ui/UDBGridEh.h"
 #include "ui/html/UqvBalloonHintMgr.h"
@@ -28,25 +29,27 @@
 
 namespace {
 
-// Closes the next preview that shows up, once laid out, and keeps its report's title and page count.
+// Closes the next preview that shows up, once laid out, as a step of the test (tests/support/ModalSteps.h),
+// and keeps its report's title and page count.
 struct TSeenPreview {
     QStringList titles;
     int detailCount = -1;
 };
-void CloseNextPreview(TSeenPreview *seen, int tries = 200)
+void CloseNextPreview(TSeenPreview *seen, QObject *scope)
 {
-    QTimer::singleShot(25, [seen, tries] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible() && p->Report()) {
-                p->FinishLayout();
-                seen->titles << p->Report()->ReportTitle;
-                seen->detailCount = p->Report()->DetailCount();
-                p->close();
-                return;
-            }
-        if (tries > 0)
-            CloseNextPreview(seen, tries - 1);
-    });
+    vexotest::OnNextWindowWhere(
+        [](QWidget *w) {
+            auto *p = qobject_cast<Tpfrmpreview *>(w);
+            return p && p->Report();
+        },
+        [seen](QWidget *w) {
+            auto *p = qobject_cast<Tpfrmpreview *>(w);
+            p->FinishLayout();
+            seen->titles << p->Report()->ReportTitle;
+            seen->detailCount = p->Report()->DetailCount();
+            p->close();
+        },
+        scope);
 }
 
 class ListButtons : public BoardDbTest {
@@ -82,7 +85,8 @@ protected:
     static TSeenPreview Press(TfrmLvKeXinXi *desk, const char *action)
     {
         TSeenPreview seen;
-        CloseNextPreview(&seen);
+        QObject scope;
+        CloseNextPreview(&seen, &scope);
         vexotest::Find<QAction>(desk, action)->trigger();
         QCoreApplication::processEvents();
         return seen;
@@ -160,7 +164,8 @@ TEST_P(ListButtons, TheTeamQuerySettlesTheTeamAndPrintsItsStatement)
     ASSERT_TRUE(vexotest::GridRows(w, "DBGridEhRooms")->Active());
 
     TSeenPreview seen;
-    CloseNextPreview(&seen);
+    QObject scope;
+    CloseNextPreview(&seen, &scope);
     w->findChild<QToolButton *>(QStringLiteral("ToolButtonTuanDuiJiLu"))->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(Prompt().errors.empty()) << Prompt().errors.front().toStdString();
@@ -178,7 +183,8 @@ TEST_P(ListButtons, TheCheckOutWindowsTeamStatementIsThePreviewOfTheStatement)
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(bool(f->ShowTeamBill));
     TSeenPreview seen;
-    CloseNextPreview(&seen);
+    QObject scope;
+    CloseNextPreview(&seen, &scope);
     f->ShowTeamBill(8, f);
     EXPECT_EQ(seen.titles, QStringList{QStringLiteral("团队结帐记录")});
     delete f;

@@ -45,24 +45,22 @@ std::vector<QStringList> Printed(TqvReport &report, const QString &band)
     return out;
 }
 
-// Closes the next preview that opens (after its pages are laid out) and tells what it showed.
+// Closes the next preview that opens (after its pages are laid out), as a step of the test
+// (tests/support/ModalSteps.h), and tells what it showed.
 struct PreviewCloser {
     QString title;
     int pages = 0;
     void Arm()
     {
-        QTimer::singleShot(50, [this] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible()) {
-                    for (int i = 0; i < 400 && p->Generating(); ++i)
-                        QTest::qWait(5);
-                    title = p->Report()->ReportTitle;
-                    pages = p->Report()->PageCount();
-                    vexotest::Click(p, "tbnClose");
-                    return;
-                }
-            Arm(); // not open yet
-        });
+        vexotest::OnNextWindowWhere([](QWidget *w) { return qobject_cast<Tpfrmpreview *>(w) != nullptr; },
+                                    [this](QWidget *w) {
+                                        auto *p = qobject_cast<Tpfrmpreview *>(w);
+                                        for (int i = 0; i < 400 && p->Generating(); ++i)
+                                            QTest::qWait(5);
+                                        title = p->Report()->ReportTitle;
+                                        pages = p->Report()->PageCount();
+                                        vexotest::Click(p, "tbnClose");
+                                    });
     }
 };
 

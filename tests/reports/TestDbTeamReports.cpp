@@ -15,6 +15,7 @@
 #include "reports/Uqvreportmgr.h"
 #include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/ModalSteps.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -236,17 +237,17 @@ TEST_P(TeamReports, TheStatementLeavesTheModulesCheckedOutDataSetsAsTheyWere)
 
         // Through the preview: while it shows and after it was closed.
         bool seen = false;
-        QTimer::singleShot(50, [&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible()) {
-                    seen = p->Report() && p->Report()->ReportTitle == QStringLiteral("团队结帐记录");
-                    p->FinishLayout();
-                    EXPECT_EQ(p->Report()->DetailCount(), 2);
-                    EXPECT_EQ(state(teams), teamsBefore);
-                    EXPECT_EQ(state(stays), staysBefore);
-                    p->close();
-                }
-        });
+        vexotest::OnNextWindowWhere([](QWidget *w) { return qobject_cast<Tpfrmpreview *>(w) != nullptr; },
+                                    [&](QWidget *w) {
+                                        auto *p = qobject_cast<Tpfrmpreview *>(w);
+                                        seen =
+                                            p->Report() && p->Report()->ReportTitle == QStringLiteral("团队结帐记录");
+                                        p->FinishLayout();
+                                        EXPECT_EQ(p->Report()->DetailCount(), 2);
+                                        EXPECT_EQ(state(teams), teamsBefore);
+                                        EXPECT_EQ(state(stays), staysBefore);
+                                        p->close();
+                                    });
         Prompt().answers = {true};
         PreviewTuanDuiJieZhangJiLu(nullptr, &id);
         EXPECT_TRUE(seen);

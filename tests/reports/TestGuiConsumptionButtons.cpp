@@ -12,6 +12,7 @@
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 #include "tests/cashier/CashierDbFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 #include "ui/html/UfrmSelectDate.h"
 
@@ -40,9 +41,7 @@ protected:
                                        std::function<void()> whileShown = {})
     {
         std::shared_ptr<TqvReport> shown;
-        QTimer timer;
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
+        vexotest::PollingStep timer([&] {
             if (FrmSelectDate() && FrmSelectDate()->isVisible()) {
                 FrmSelectDate()->DatePicker->setDate(QDate(2024, 3, 15));
                 (acceptDate ? FrmSelectDate()->btnOk : FrmSelectDate()->btnCancel)->click();
@@ -57,9 +56,8 @@ protected:
                     vexotest::Click(p, "tbnClose");
                 }
         });
-        timer.start();
         action();
-        timer.stop();
+        timer.Stop();
         return shown;
     }
     static QString Title(const std::shared_ptr<TqvReport> &r) { return r ? r->ReportTitle : QString(); }

@@ -18,38 +18,33 @@ namespace {
 
 class GuiMasterDetailMenu : public MasterDetailReportTest {
 protected:
-    // Answers the next day dialog: the day, or cancel when invalid.
+    // Answers the next day dialog, as a step of the test (tests/support/ModalSteps.h): the day, or cancel when
+    // invalid.
     void AnswerDate(const QDate &day)
     {
-        QTimer::singleShot(20, [this, day] {
-            if (!FrmSelectDate() || !FrmSelectDate()->isVisible())
-                return AnswerDate(day);
-            asked = FrmSelectDate()->windowTitle();
-            if (!day.isValid())
-                return FrmSelectDate()->btnCancel->click();
-            FrmSelectDate()->DatePicker->setDate(day);
-            FrmSelectDate()->btnOk->click();
-        });
+        vexotest::OnNextWindowWhere([](QWidget *w) { return w == FrmSelectDate(); },
+                                    [this, day](QWidget *) {
+                                        asked = FrmSelectDate()->windowTitle();
+                                        if (!day.isValid())
+                                            return FrmSelectDate()->btnCancel->click();
+                                        FrmSelectDate()->DatePicker->setDate(day);
+                                        FrmSelectDate()->btnOk->click();
+                                    });
     }
-    // Closes the next preview once laid out, noting its report.
+    // Closes the next preview once laid out, as a step of the test, noting its report.
     void ClosePreview(const QString &png)
     {
-        QTimer::singleShot(20, [this, png] {
-            if (!polling)
-                return;
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible()) {
-                    p->FinishLayout();
-                    shown = p->Report();
-                    jddxDuring = pJDDXMasterDetail;
-                    styleDuring = pJzStyleMasterDetail;
-                    p->resize(1200, 800);
-                    rpttest::SaveGrab(p, png);
-                    p->close();
-                    return;
-                }
-            ClosePreview(png);
-        });
+        vexotest::OnNextWindowWhere([this](QWidget *w) { return polling && qobject_cast<Tpfrmpreview *>(w); },
+                                    [this, png](QWidget *w) {
+                                        auto *p = qobject_cast<Tpfrmpreview *>(w);
+                                        p->FinishLayout();
+                                        shown = p->Report();
+                                        jddxDuring = pJDDXMasterDetail;
+                                        styleDuring = pJzStyleMasterDetail;
+                                        p->resize(1200, 800);
+                                        rpttest::SaveGrab(p, png);
+                                        p->close();
+                                    });
     }
     QString asked;
     bool polling = true;

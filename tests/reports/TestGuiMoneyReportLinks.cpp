@@ -7,6 +7,7 @@
 #include "reports/Uqvreportmgr.h"
 #include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 #include "ui/html/UfrmSelectDate.h"
 
@@ -21,9 +22,7 @@ protected:
     QString Run(const std::function<void(QWidget *)> &command, bool confirm = true)
     {
         QString title;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
+        vexotest::PollingStep poll([&] {
             if (FrmSelectDate() && FrmSelectDate()->isVisible()) {
                 (confirm ? FrmSelectDate()->btnOk : FrmSelectDate()->btnCancel)->click();
                 return;
@@ -34,9 +33,8 @@ protected:
                     vexotest::Click(p, "tbnClose");
                 }
         });
-        poll.start();
         command(nullptr);
-        poll.stop();
+        poll.Stop();
         return title;
     }
 };

@@ -8,6 +8,7 @@
 #include "reports/Uqvreportmgr.h"
 #include "tests/reports/ReportStayDbTest.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/html/UfrmSelectDate.h"
@@ -38,9 +39,7 @@ protected:
     QString Opened(TfrmNightAudit &form, const std::function<void()> &trigger, bool *hiddenMeanwhile)
     {
         QString title;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
+        vexotest::PollingStep poll([&] {
             if (FrmSelectDate() && FrmSelectDate()->isVisible()) {
                 FrmSelectDate()->btnOk->click();
                 return;
@@ -52,9 +51,8 @@ protected:
                     vexotest::Click(p, "tbnClose");
                 }
         });
-        poll.start();
         trigger();
-        poll.stop();
+        poll.Stop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return title;
     }
@@ -102,15 +100,17 @@ TEST_P(NightAudit, TheKeyboardMovesThroughTheWindowOpensARowWithEnterAndClosesWi
     form.activateWindow();
     QApplication::setActiveWindow(&form);
     vexotest::Find<QTreeWidget>(form, "ListView1")->setFocus(Qt::TabFocusReason);
-    ASSERT_EQ(QApplication::focusWidget(), vexotest::Find<QTreeWidget>(form, "ListView1"));
+    vexotest::AwaitFocus(vexotest::Find<QTreeWidget>(form, "ListView1"));
 
     // Tab goes from the list through the buttons left to right and back to the list.
     const std::vector<QWidget *> order = {
         vexotest::Find<QPushButton>(form, "BtnGenReport"), vexotest::Find<QPushButton>(form, "BtnHelp"),
         vexotest::Find<QPushButton>(form, "BtnClose"), vexotest::Find<QTreeWidget>(form, "ListView1")};
+    QWidget *from = vexotest::Find<QTreeWidget>(form, "ListView1");
     for (QWidget *next : order) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        vexotest::PressKey(from, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+        from = next;
     }
 
     // Home and Down pick the second row; Enter opens its report as "生成报表" does.
@@ -138,18 +138,15 @@ TEST_P(NightAudit, TheKeyboardMovesThroughTheWindowOpensARowWithEnterAndClosesWi
     QApplication::setActiveWindow(&form);
     vexotest::Find<QPushButton>(form, "BtnClose")->setFocus(Qt::TabFocusReason);
     bool opened = false;
-    QTimer watch;
-    watch.setInterval(20);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
+    vexotest::PollingStep watch([&] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible() && !p->Generating()) {
                 opened = true;
                 vexotest::Click(p, "tbnClose");
             }
     });
-    watch.start();
     QTest::keyClick(vexotest::Find<QPushButton>(form, "BtnClose"), Qt::Key_Return);
-    watch.stop();
+    watch.Stop();
     EXPECT_FALSE(opened);
     EXPECT_FALSE(form.isVisible());
 }
@@ -198,7 +195,7 @@ TEST_P(NightAudit, TheMenuCommandShowsTheWindowAndFreesIt)
     InstallReportLinks(links);
     ASSERT_TRUE(links.MenuCommands.contains(QStringLiteral("NNightAudit")));
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    vexotest::OnNextModal([&](QWidget *) {
         shown = FrmNightAudit() && FrmNightAudit()->isVisible() && FrmNightAudit()->isModal();
         if (FrmNightAudit())
             vexotest::Find<QPushButton>(FrmNightAudit(), "BtnClose")->click();

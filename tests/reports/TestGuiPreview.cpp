@@ -1,6 +1,7 @@
 // The preview window: page status and navigation, zoom limits, closing refused while laying out, printing
-// page ranges, saving with failures reported, the preview keeping its report after its opener is gone,
-// the self-defined page and the page set-up storing the paper, and ShowReportPreview returning on close.
+// page ranges, saving with failures reported (a PDF whose text layer cannot be mended among them), the
+// preview keeping its report after its opener is gone, the self-defined page and the page set-up storing
+// the paper, and ShowReportPreview returning on close.
 #include "platform/Exception.h"
 #include "reports/Ufrmselfdefinepage.h"
 #include "reports/UpfrmPreview.h"
@@ -8,6 +9,7 @@
 #include "reports/Uqvpagesetup.h"
 #include "reports/Uqvreportmgr.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/Uqvmdichildmgr.h"
@@ -125,9 +127,9 @@ TEST_F(GuiPreview, PagesTurnByButtonsEditorAndKeys)
     QSpinBox *page = Child<QSpinBox>("CSpinEditPage");
     page->setFocus();
     page->selectAll();
-    QTest::keyClicks(page, QStringLiteral("3"));
+    vexotest::TypeKeys(page, QStringLiteral("3"));
     EXPECT_EQ(window->CurrentPage(), 1);
-    QTest::keyClick(page, Qt::Key_Return);
+    vexotest::PressKey(page, Qt::Key_Return);
     EXPECT_EQ(window->CurrentPage(), 3);
     window->GoToPage(999);
     EXPECT_EQ(window->CurrentPage(), pages);
@@ -135,11 +137,11 @@ TEST_F(GuiPreview, PagesTurnByButtonsEditorAndKeys)
     // Keys.
     window->activateWindow();
     Child<QWidget>("QRPreview")->setFocus();
-    QTest::keyClick(Child<QWidget>("QRPreview"), Qt::Key_Home, Qt::ControlModifier);
+    vexotest::PressKey(Child<QWidget>("QRPreview"), Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(window->CurrentPage(), 1);
-    QTest::keyClick(Child<QWidget>("QRPreview"), Qt::Key_PageDown);
+    vexotest::PressKey(Child<QWidget>("QRPreview"), Qt::Key_PageDown);
     EXPECT_EQ(window->CurrentPage(), 2);
-    QTest::keyClick(Child<QWidget>("QRPreview"), Qt::Key_PageUp);
+    vexotest::PressKey(Child<QWidget>("QRPreview"), Qt::Key_PageUp);
     EXPECT_EQ(window->CurrentPage(), 1);
     rpttest::SaveGrab(window, QStringLiteral("rpt-preview"));
 }
@@ -156,13 +158,13 @@ TEST_F(GuiPreview, ZoomStaysBetween5And200AndAppliesOnEnter)
     for (const Case c : {Case{"300", 200}, Case{"3", 5}, Case{"75", 75}}) {
         zoom->setFocus();
         zoom->selectAll();
-        QTest::keyClicks(zoom, QString::fromLatin1(c.typed));
-        QTest::keyClick(zoom, Qt::Key_Return);
+        vexotest::TypeKeys(zoom, QString::fromLatin1(c.typed));
+        vexotest::PressKey(zoom, Qt::Key_Return);
         EXPECT_EQ(window->Zoom(), c.zoom) << c.typed;
         EXPECT_EQ(zoom->value(), c.zoom);
     }
     zoom->selectAll();
-    QTest::keyClicks(zoom, QStringLiteral("150"));
+    vexotest::TypeKeys(zoom, QStringLiteral("150"));
     EXPECT_EQ(window->Zoom(), 75); // not applied without Enter
     window->FitWidth();
     EXPECT_GT(window->Zoom(), 5);
@@ -310,6 +312,67 @@ TEST_F(GuiPreview, SaveAsAndPrintingWithoutAPrinterWritePdfFilesNamedInTheDialog
     EXPECT_TRUE(Squeeze(PdfText(dir.filePath(QStringLiteral("printed.pdf")))).contains(QStringLiteral("项目00001号")));
 }
 
+// A PDF whose text layer cannot be mended (the file spoilt after its pages were written, as a full disk or
+// another program might leave it) is not passed off as written: saved, it is refused in the words of the
+// other failures of a save and nothing is left of it; printed to a file, the file stays as printed and the
+// operator is told that its text may not search.
+TEST_F(GuiPreview, APdfWhoseTextLayerCannotBeMendedIsSaidToBeSo)
+{
+    QObject scope;
+    QTemporaryDir dir;
+    Open(Shared(ListReport(NumberedRows(12, 4))));
+    WaitLaidOut();
+    const auto spoil = [](const QString &file) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadWrite))
+            f.resize(f.size() - 40);
+    };
+    SetPdfPagesWrittenHook(spoil);
+    const std::shared_ptr<void> unhook(nullptr, [](void *) { SetPdfPagesWrittenHook(nullptr); });
+    const QString saved = dir.filePath(QStringLiteral("旅客结帐单.pdf"));
+    uitest::OnNextModal(&scope, [=](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(types && edit);
+        types->setCurrentIndex(4);
+        emit types->activated(4);
+        edit->setText(saved);
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    vexotest::Click(window, "tbnSaveAs");
+    ASSERT_EQ(prompts.prompt->errors.size(), 1) << prompts.prompt->errors.join('\n').toStdString();
+    const QString refusal = prompts.prompt->errors[0];
+    EXPECT_TRUE(refusal.startsWith(
+        QStringLiteral("无法保存文件 %1：PDF 的文字层无法修正（").arg(QDir::toNativeSeparators(saved))))
+        << refusal.toStdString();
+    EXPECT_FALSE(QFile::exists(saved));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()) << "a part of the file was left";
+
+    const QString printed = dir.filePath(QStringLiteral("打印.pdf"));
+    window->RunPrintDialog = [&](QPrinter &printer, int &, int &) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    };
+    vexotest::Click(window, "tbnPrint");
+    ASSERT_EQ(prompts.prompt->errors.size(), 2) << prompts.prompt->errors.join('\n').toStdString();
+    EXPECT_TRUE(prompts.prompt->errors[1].startsWith(
+        QStringLiteral("BeginPrint() error.\r\n已打印到文件 %1，但其中的文字可能无法搜索：PDF 的文字层无法修正（")
+            .arg(QDir::toNativeSeparators(printed))))
+        << prompts.prompt->errors[1].toStdString();
+    EXPECT_TRUE(QFile::exists(printed));
+
+    // A file left alone is written as before.
+    SetPdfPagesWrittenHook(nullptr);
+    EXPECT_TRUE(window->SaveAs(TqvExportFormat::Pdf, saved));
+    EXPECT_EQ(prompts.prompt->errors.size(), 2);
+    EXPECT_TRUE(QFile::exists(saved));
+}
+
 TEST_F(GuiPreview, ThePreviewKeepsItsReportWhenItsOpenerIsGone)
 {
     std::shared_ptr<TqvReport> report;
@@ -338,9 +401,9 @@ TEST_F(GuiPreview, ShowReportPreviewReturnsWhenItsWindowIsClosedAndAsAnMdiChild)
     main.show();
     SetMdiMainWindow(area, &main);
     bool wasChild = false;
-    QTimer::singleShot(50, [&] {
+    vexotest::PollingStep closing([&] {
         for (QMdiSubWindow *sub : area->subWindowList())
-            if (auto *p = qobject_cast<Tpfrmpreview *>(sub->widget())) {
+            if (auto *p = qobject_cast<Tpfrmpreview *>(sub->widget()); p && !wasChild) {
                 wasChild = true;
                 for (int i = 0; i < 200 && p->Generating(); ++i)
                     QTest::qWait(5);
@@ -349,6 +412,7 @@ TEST_F(GuiPreview, ShowReportPreviewReturnsWhenItsWindowIsClosedAndAsAnMdiChild)
             }
     });
     ShowReportPreview(Shared(ListReport(NumberedRows(50, 10))));
+    closing.Stop();
     SetMdiMainWindow(nullptr, nullptr);
     EXPECT_TRUE(wasChild);
     EXPECT_THROW(ShowReportPreview(nullptr), Exception);
@@ -444,11 +508,9 @@ TEST_F(GuiPreview, PageSetUpOpensOnTheReportsPaperAndStoresWholeMillimetres)
     QPrinter pdf;
     pdf.setOutputFormat(QPrinter::PdfFormat);
     TqvPageSetup real;
-    QTimer::singleShot(200, [] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            rpttest::SaveGrab(w, QStringLiteral("rpt-pagesetup"));
-            w->close();
-        }
+    vexotest::OnNextModal([](QWidget *w) {
+        rpttest::SaveGrab(w, QStringLiteral("rpt-pagesetup"));
+        w->close();
     });
     EXPECT_FALSE(real.Execute(nullptr, pdf));
 }

@@ -37,19 +37,16 @@ protected:
     QTextEdit edit;
 };
 
-// Closes the next preview window that shows up, once it has laid out its pages.
+// Closes the next preview window that shows up, once it has laid out its pages, as a step of the test
+// (tests/support/ModalSteps.h).
 void CloseNextPreview(bool *seen)
 {
-    QTimer::singleShot(50, [seen] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<Tpfrmpreview *>(w); p && p->isVisible()) {
-                *seen = true;
-                p->FinishLayout();
-                p->close();
-                return;
-            }
-        CloseNextPreview(seen);
-    });
+    vexotest::OnNextWindowWhere([](QWidget *w) { return qobject_cast<Tpfrmpreview *>(w) != nullptr; },
+                                [seen](QWidget *w) {
+                                    *seen = true;
+                                    qobject_cast<Tpfrmpreview *>(w)->FinishLayout();
+                                    w->close();
+                                });
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The body of every test program's main(): a headless QApplication around GoogleTest.
+#include "tests/support/ModalSteps.h"
 #include "tests/support/VexoTestSupport.h"
 
 #include <QApplication>
@@ -30,6 +31,8 @@ int RunTestProgram(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     g_previousMessageHandler = qInstallMessageHandler(&FailOnEmptyLink);
+    // No modal window holds a test for good (tests/support/ModalSteps.h).
+    const ModalWatchScope modalWatch;
     const int result = RUN_ALL_TESTS();
     // The schemas kept for the database fixtures (template databases on the test server, files).
     schemacache::Clear();

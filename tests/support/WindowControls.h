@@ -3,9 +3,10 @@
 // contract (its Show… function, the values in and out and a few seams), so a test finds a control with
 // Find<QLineEdit>(window, "EditName"), presses a button or a tool-bar command with Click(window, "btnOk") and
 // reads the rows a grid shows with GridRows(window, "DBGridEh1"); where what is typed matters, MouseClick,
-// ClickCell and TypeKeys give real clicks and keys. A control that is not there fails the case
-// with its name (an exception, caught by GoogleTest, instead of a null pointer that would stop the whole
-// program).
+// ClickCell, ClickInto, TypeKeys and PressKey give real clicks and keys, typing only once its box has the
+// focus (AwaitFocus). A control that is not there, or a box the focus does not come into, fails the case
+// with its name (an exception, caught by GoogleTest or by a step in a modal window, tests/support/ModalSteps.h,
+// instead of a null pointer that would stop the whole program).
 #include "platform/db/UDataSet.h"
 #include "ui/UDBGridEh.h"
 #include "ui/html/UqvBalloonHintMgr.h"
@@ -15,15 +16,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 
 namespace vexotest {
@@ -113,14 +119,139 @@ inline void ClickCell(TDBGridEh *grid, int row, const char *field)
     PumpEvents();
 }
 
-// Keys typed where the focus is, one after the other, as the keyboard gives them (the first key into a grid
-// opens the cell's editor, which takes the rest); "\t" is the Tab key, a character without a key of its own
-// (Chinese) comes as a key event carrying its text, as an input method commits it.
-inline void TypeKeys(const QString &text)
+// How long typing waits for its box to have the focus: the box's window becomes active through the window
+// system's events, which a busy machine may deliver late.
+constexpr int kFocusWaitMs = 5000;
+
+// The name of a control in a failure: its object name, else its class.
+inline std::string ControlName(const QWidget *w)
 {
+    if (!w)
+        return "nothing";
+    return (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName())
+        .toStdString();
+}
+
+// Whether the keyboard's keys go into the box: its window is the active one and the focus is the box, inside
+// it (a grid's cell editor), or where its focus proxies lead (an editable combo box's line edit hands the
+// focus to the box around it).
+inline bool FocusIsIn(const QWidget *box)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !box->isActiveWindow())
+        return false;
+    const QWidget *target = box;
+    while (target->focusProxy())
+        target = target->focusProxy();
+    return focus == box || focus == target || box->isAncestorOf(focus);
+}
+
+// How the focus is given again while it has not come.
+enum class Refocus {
+    Activate, // the box's window made active again (the program or the test put the focus into the box)
+    Click,    // that, and the box clicked again (a click into it should have given it the focus)
+};
+
+// Waits, events running, until the condition holds, trying `retry` every quarter of a second; past
+// kFocusWaitMs a failure that tells `what` (and an exception, so the step or test stops there, as Find does).
+inline void AwaitCondition(const std::function<bool()> &condition, const std::function<void()> &retry,
+                           const std::function<std::string()> &what)
+{
+    QElapsedTimer waited;
+    waited.start();
+    qint64 lastTry = 0;
+    while (!condition()) {
+        if (waited.elapsed() > kFocusWaitMs) {
+            const std::string text = what();
+            ADD_FAILURE() << text;
+            throw std::runtime_error(text);
+        }
+        if (waited.elapsed() - lastTry >= 250) {
+            lastTry = waited.elapsed();
+            retry();
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
+
+// Makes the window the active one, as the operator's click on it does.
+inline void ActivateWindow(QWidget *window)
+{
+    if (window->isActiveWindow())
+        return;
+    window->raise();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+}
+
+// Waits until the box's window is the active window and the focus is in the box, giving it again as `how`
+// says while it has not come; a failure naming the box and where the focus is after kFocusWaitMs. Every
+// test that types goes through it (TypeKeys, PressKey, ClickInto).
+inline void AwaitFocus(QWidget *box, Refocus how = Refocus::Activate)
+{
+    if (!box) {
+        ADD_FAILURE() << "no box to type into";
+        throw std::runtime_error("no box to type into");
+    }
+    QPointer<QWidget> target = box;
+    const std::string name = ControlName(box);
+    AwaitCondition([target] { return target && FocusIsIn(target); },
+                   [target, how] {
+                       if (!target || !target->isVisible())
+                           return;
+                       ActivateWindow(target->window());
+                       if (how == Refocus::Click && target->isActiveWindow() && !FocusIsIn(target)) {
+                           QTest::mouseClick(target, Qt::LeftButton);
+                           if (target && !FocusIsIn(target))
+                               target->setFocus(Qt::MouseFocusReason);
+                       }
+                   },
+                   [target, name] {
+                       std::string text = "the focus did not come into " + name + " within " +
+                                          std::to_string(kFocusWaitMs / 1000) + " s";
+                       if (!target)
+                           return text + ": it is gone";
+                       if (!target->isVisible())
+                           text += " (not shown)";
+                       else if (!target->isEnabled())
+                           text += " (disabled)";
+                       QWidget *active = QApplication::activeWindow();
+                       return text + "; the active window is " +
+                              (active ? ControlName(active) + " \"" + active->windowTitle().toStdString() + "\""
+                                      : std::string("none")) +
+                              ", the focus is on " + ControlName(QApplication::focusWidget());
+                   });
+}
+
+// A mouse click into the box as the operator gives it the focus, then the wait until it has it (clicked
+// again while it has not).
+inline void ClickInto(QWidget *box)
+{
+    if (box) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        PumpEvents();
+    }
+    AwaitFocus(box, Refocus::Click);
+}
+
+// Keys typed into the box, one after the other, where the focus is once it is in the box (AwaitFocus), as the
+// keyboard gives them: the first key into a grid opens the cell's editor, which takes the rest; "\t" is the
+// Tab key, which moves the focus on as it does for the operator; a character without a key of its own
+// (Chinese) comes as a key event carrying its text, as an input method commits it.
+inline void TypeKeys(QWidget *box, const QString &text)
+{
+    AwaitFocus(box);
+    QPointer<QWidget> window = box->window();
     for (const QChar ch : text) {
+        if (!QApplication::focusWidget() && window) // the window lost the keyboard meanwhile
+            AwaitCondition([] { return QApplication::focusWidget() != nullptr; },
+                           [window] {
+                               if (window && window->isVisible())
+                                   ActivateWindow(window);
+                           },
+                           [] { return std::string("nothing has the focus any more to type into"); });
         QWidget *to = QApplication::focusWidget();
-        ASSERT_NE(to, nullptr) << "nothing has the focus";
         if (ch == QLatin1Char('\t')) {
             QTest::keyClick(to, Qt::Key_Tab);
         } else if (ch.unicode() < 128) {
@@ -133,6 +264,21 @@ inline void TypeKeys(const QString &text)
         }
         PumpEvents();
     }
+}
+
+// A click into the box, then the keys (ClickInto, TypeKeys).
+inline void ClickAndType(QWidget *box, const QString &text)
+{
+    ClickInto(box);
+    TypeKeys(box, text);
+}
+
+// One key (with modifiers: Ctrl+A, Shift+Tab) pressed in the box once the focus is in it, where the focus is.
+inline void PressKey(QWidget *box, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    AwaitFocus(box);
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    PumpEvents();
 }
 
 // Clicks (or double-clicks) an entry of a list, tree or grid where it shows, the view scrolled to it first,

@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 // Types one character at the caret through the filter, as the edit's key-press handler does.
@@ -81,7 +82,7 @@ TEST(GuiControlsFunc, MoneyFilterOnTypedKeys)
     QLineEdit edit;
     InstallMoneyKeyFilter(&edit);
     edit.show();
-    QTest::keyClicks(&edit, QStringLiteral("1a2.x345-6"));
+    vexotest::TypeKeys(&edit, QStringLiteral("1a2.x345-6"));
     EXPECT_EQ(edit.text(), QStringLiteral("-12.345"));
 }
 
@@ -117,7 +118,7 @@ TEST(GuiControlsFunc, MoneyFilterTellsWhyAKeyIsRefused)
         edit->setCursorPosition(c.caret);
         g_BalloonHintMgr->Balloon().HideHint();
         g_BalloonHintMgr->Balloon().Description.clear();
-        QTest::keyClicks(edit, QString(QChar(c.key)));
+        vexotest::TypeKeys(edit, QString(QChar(c.key)));
         EXPECT_EQ(edit->text().toStdString(), c.want);
         if (*c.refusal) {
             EXPECT_TRUE(vexotest::BalloonAt(edit, QString::fromUtf8(c.refusal)));
@@ -152,8 +153,8 @@ TEST(GuiControlsFunc, MoneyEditTakesOnlyAnAmountPastedAndSaysWhy)
         SCOPED_TRACE(p.clipboard);
         g_BalloonHintMgr->Balloon().HideHint();
         QGuiApplication::clipboard()->setText(QString::fromUtf8(p.clipboard));
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        vexotest::PressKey(edit, Qt::Key_A, Qt::ControlModifier);
+        vexotest::PressKey(edit, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(edit->text().toStdString(), p.want);
         if (p.told)
             EXPECT_TRUE(vexotest::BalloonAt(edit, QStringLiteral("金额只能输入数字、小数点和负号。")));
@@ -161,8 +162,8 @@ TEST(GuiControlsFunc, MoneyEditTakesOnlyAnAmountPastedAndSaysWhy)
             EXPECT_FALSE(g_BalloonHintMgr->Balloon().isVisible());
     }
     // Whoever follows the clerk's typing saw only amounts, the minus typed in front as well.
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, QStringLiteral("9-"));
+    vexotest::PressKey(edit, Qt::Key_A, Qt::ControlModifier);
+    vexotest::TypeKeys(edit, QStringLiteral("9-"));
     EXPECT_EQ(edit->text(), QStringLiteral("-9"));
     EXPECT_EQ(edited, (QStringList{"88.5", "-7", "9", "-9"})) << edited.join(' ').toStdString();
     for (const QString &t : edited)
@@ -202,21 +203,51 @@ TEST(GuiControlsFunc, MoneyFilterTypesOverTheSelection)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         before->setFocus();
         if (c.select == TabInto) {
-            QTest::keyClick(before, Qt::Key_Tab);
+            vexotest::PressKey(before, Qt::Key_Tab);
         } else {
             edit->setFocus();
-            QTest::keyClick(edit, Qt::Key_End);
+            vexotest::PressKey(edit, Qt::Key_End);
         }
         ASSERT_TRUE(edit->hasFocus());
         if (c.select == SelectAll)
-            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            vexotest::PressKey(edit, Qt::Key_A, Qt::ControlModifier);
         if (c.select == Part) // "2.5"
             for (int i = 0; i < 3; ++i)
-                QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+                vexotest::PressKey(edit, Qt::Key_Left, Qt::ShiftModifier);
         if (c.select != None)
             ASSERT_TRUE(edit->hasSelectedText());
-        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        vexotest::TypeKeys(edit, QString::fromLatin1(c.typed));
         EXPECT_EQ(edit->text().toStdString(), c.want);
+    }
+}
+
+// Tab and Shift+Tab type nothing: they leave a money edit as any edit, with the amount kept and no balloon.
+TEST(GuiControlsFunc, TabLeavesAMoneyEditWithoutABalloon)
+{
+    QWidget window;
+    auto *before = new QLineEdit(&window);
+    auto *edit = new QLineEdit(&window);
+    auto *after = new QLineEdit(&window);
+    edit->move(0, 40);
+    after->move(0, 80);
+    InstallMoneyKeyFilter(edit);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const auto &[key, modifiers, next] :
+         {std::tuple{Qt::Key_Tab, Qt::NoModifier, after}, std::tuple{Qt::Key_Backtab, Qt::ShiftModifier, before}}) {
+        SCOPED_TRACE(next == after ? "Tab" : "Shift+Tab");
+        g_BalloonHintMgr->Balloon().HideHint();
+        g_BalloonHintMgr->Balloon().Description.clear();
+        edit->clear();
+        edit->setFocus();
+        ASSERT_TRUE(edit->hasFocus());
+        QTest::keyClicks(edit, QStringLiteral("10"));
+        QTest::keyClick(edit, key, modifiers);
+        EXPECT_EQ(edit->text(), QStringLiteral("10"));
+        EXPECT_TRUE(next->hasFocus());
+        EXPECT_FALSE(g_BalloonHintMgr->Balloon().isVisible());
+        EXPECT_TRUE(g_BalloonHintMgr->Balloon().Description.isEmpty())
+            << g_BalloonHintMgr->Balloon().Description.toStdString();
     }
 }
 

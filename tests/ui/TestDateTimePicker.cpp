@@ -1,3 +1,4 @@
+#include "tests/support/WindowControls.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/Uqvdatetimefunc.h"
 #include "ui/Uqvdatetimepicker.h"
@@ -74,8 +75,9 @@ TEST(GuiDateTimePicker, HandlerSeesTheTypedTime)
     picker.Loaded();
     picker.show();
     picker.setFocus();
+    vexotest::AwaitFocus(&picker); // its focus-in selects a section of its own
     picker.setSelectedSection(QDateTimeEdit::HourSection);
-    QTest::keyClicks(&picker, QStringLiteral("123000"));
+    vexotest::TypeKeys(&picker, QStringLiteral("123000"));
     EXPECT_GT(calls, 0);
     EXPECT_EQ(seen, QTime(12, 30, 0));
     EXPECT_EQ(picker.text(), QStringLiteral("12:30:00"));
@@ -84,7 +86,7 @@ TEST(GuiDateTimePicker, HandlerSeesTheTypedTime)
     // A handler given after loading replaces the reading of the text.
     int later = 0;
     picker.OnChange = [&](QObject *) { ++later; };
-    QTest::keyClick(&picker, Qt::Key_Up);
+    vexotest::PressKey(&picker, Qt::Key_Up);
     EXPECT_EQ(later, 1);
 }
 
@@ -127,8 +129,9 @@ TEST(GuiDateTimePicker, TypedYearMonthAndHourBecomeTheValue)
         picker.Loaded();
         picker.show();
         picker.setFocus();
+        vexotest::AwaitFocus(&picker); // its focus-in selects a section of its own
         picker.setSelectedSection(c.section);
-        QTest::keyClicks(&picker, QString::fromLatin1(c.typed));
+        vexotest::TypeKeys(&picker, QString::fromLatin1(c.typed));
         auto shown = [&picker] {
             return (picker.DateTime().toString(Qt::ISODate) + QStringLiteral(" shown ") + picker.text()).toStdString();
         };
@@ -194,9 +197,9 @@ TEST(GuiDateTimePicker, DigitsTypedAfterAClickSetTheWholeDate)
             while (x < text->width() && text->cursorPositionAt(QPoint(x, text->height() / 2)) < 9)
                 ++x;
         QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(x, text->height() / 2));
-        EXPECT_TRUE(field->hasFocus());
-        QTest::keyClicks(field, QString::fromLatin1(c.typed));
-        QTest::keyClick(field, Qt::Key_Tab);
+        vexotest::AwaitFocus(field); // the click gave it the focus
+        vexotest::TypeKeys(field, QString::fromLatin1(c.typed));
+        vexotest::PressKey(field, Qt::Key_Tab);
         const QString want = c.want.toString(Qt::ISODate);
         EXPECT_EQ(field->date().toString(Qt::ISODate), want) << "shown: " << field->text().toStdString();
         if (c.picker)
@@ -282,13 +285,13 @@ TEST(GuiDateTimePicker, ATimeOrDateTypedWithOrWithoutSeparatorsIsTaken)
         auto *text = field->findChild<QLineEdit *>();
         ASSERT_NE(text, nullptr);
         if (c.entry == Tab) {
-            QTest::keyClick(before, Qt::Key_Tab);
+            vexotest::PressKey(before, Qt::Key_Tab);
         } else {
             QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(6, text->height() / 2));
             if (c.entry == Cursor)
-                QTest::keyClick(field, Qt::Key_Home);
+                vexotest::PressKey(field, Qt::Key_Home);
         }
-        ASSERT_TRUE(field->hasFocus());
+        vexotest::AwaitFocus(field); // the keys go into the field
         // As a keyboard types them: Shift goes down on its own before a ":".
         for (const QChar ch : QString::fromLatin1(c.typed)) {
             if (ch == u':') {
@@ -299,7 +302,7 @@ TEST(GuiDateTimePicker, ATimeOrDateTypedWithOrWithoutSeparatorsIsTaken)
                 QTest::keyClick(field, ch.toLatin1());
             }
         }
-        QTest::keyClick(field, Qt::Key_Tab);
+        vexotest::PressKey(field, Qt::Key_Tab);
         // A time field keeps a day of its own (the picker reads a typed time into day zero), a date field a
         // time of its own: only what the field shows counts.
         const auto shownPart = [&c](const QDateTime &v) {

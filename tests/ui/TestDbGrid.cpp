@@ -544,8 +544,8 @@ TEST_F(GuiDbGrid, WhatTheGridCannotStoreIsToldAtTheCellOfTheFieldItNames)
         if (*c.typed)
             TypeText(line, QString::fromUtf8(c.typed));
         else
-            QTest::keyClick(line, Qt::Key_Delete);
-        QTest::keyClick(line, Qt::Key_Return);
+            vexotest::PressKey(line, Qt::Key_Delete);
+        vexotest::PressKey(line, Qt::Key_Return);
         uitest::Pump();
         if (c.leave) {
             QTest::keyClick(grid.get(), Qt::Key_Down);
@@ -640,7 +640,7 @@ TEST_F(GuiDbGrid, TypingInACellEditsTheRecordAndLeavingTheRowPosts)
     QWidget *editor = QApplication::focusWidget();
     ASSERT_NE(editor, grid.get());
     TypeText(editor, QStringLiteral("iao"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    vexotest::PressKey(editor, Qt::Key_Return);
     uitest::Pump(); // the editor commits through the event queue
     EXPECT_EQ(q->FieldByName(QStringLiteral("LvKeName"))->AsString(), QStringLiteral("Xiao"));
     EXPECT_EQ(q->State(), dsEdit);
@@ -649,7 +649,7 @@ TEST_F(GuiDbGrid, TypingInACellEditsTheRecordAndLeavingTheRowPosts)
     EXPECT_EQ(Scalar(QStringLiteral("select LvKeName from Stay where djlsh = 3")).toString(), QStringLiteral("Xiao"));
     // Esc cancels a pending edit; a read-only grid refuses.
     TypeText(grid.get(), QStringLiteral("Y"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    vexotest::PressKey(grid.get(), Qt::Key_Escape); // in the cell's editor
     uitest::Pump();
     QTest::keyClick(grid.get(), Qt::Key_Escape);
     EXPECT_EQ(q->State(), dsBrowse);
@@ -671,7 +671,7 @@ TEST_F(GuiDbGrid, ANewRowIsTypedFromItsFirstEditableColumnAndTabStoresAndMovesRi
     grid->setFocus();
     QLineEdit *line = DoubleClickAndType(*grid, 2, price, QStringLiteral("200"));
     ASSERT_NE(line, nullptr) << "the double click opened no editor";
-    QTest::keyClick(line, Qt::Key_Return);
+    vexotest::PressKey(line, Qt::Key_Return);
     q->Post();
     ASSERT_EQ(grid->SelectedIndex(), price);
 
@@ -690,7 +690,7 @@ TEST_F(GuiDbGrid, ANewRowIsTypedFromItsFirstEditableColumnAndTabStoresAndMovesRi
         QWidget *editor = QApplication::focusWidget();
         ASSERT_NE(editor, grid.get()) << "typing opened no editor";
         TypeText(editor, QStringLiteral("102"));
-        QTest::keyClick(editor, Qt::Key_Tab);
+        vexotest::PressKey(editor, Qt::Key_Tab);
         EXPECT_EQ(q->FieldByName(QStringLiteral("RoomNum"))->AsString(), QStringLiteral("8102"));
         EXPECT_EQ(grid->SelectedIndex(), name);
         editor = QApplication::focusWidget();
@@ -748,7 +748,7 @@ TEST_F(GuiDbGrid, TypingAfterAClickOrADoubleClickReachesThatCell)
     uitest::Pump();
     QLineEdit *line = DoubleClickAndType(*grid, 1, name, QStringLiteral("Double"));
     ASSERT_NE(line, nullptr) << "the double click opened no editor";
-    QTest::keyClick(line, Qt::Key_Return);
+    vexotest::PressKey(line, Qt::Key_Return);
     uitest::Pump();
     QTest::keyClick(grid.get(), Qt::Key_Down);
     uitest::Pump();
@@ -793,7 +793,7 @@ TEST_F(GuiDbGrid, EnterInACellEditorOfADialogStoresTheTextAndPressesNoButton)
     const int name = grid->FieldColumns(QStringLiteral("LvKeName"))->Index();
     QLineEdit *line = DoubleClickAndType(*grid, 3, name, QStringLiteral("Enter"));
     ASSERT_NE(line, nullptr) << "the double click opened no editor";
-    QTest::keyClick(line, Qt::Key_Return);
+    vexotest::PressKey(line, Qt::Key_Return);
     EXPECT_EQ(appended, 0) << "Enter pressed the dialog's button";
     EXPECT_EQ(q->State(), dsEdit);
     EXPECT_EQ(q->FieldByName(QStringLiteral("djlsh"))->AsInteger(), 4);

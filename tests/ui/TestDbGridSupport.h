@@ -4,6 +4,7 @@
 // font, and the data-error handler collecting messages instead of showing boxes.
 #include "platform/db/UADODataSet.h"
 #include "tests/support/VexoTestSupport.h"
+#include "tests/support/WindowControls.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/UDBCtrls.h"
 #include "ui/Uqvfonts.h"
@@ -16,19 +17,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// Types text into a widget, one key press and release per character (also characters without a key).
+// Types text into a widget once it has the focus, one key press and release per character (also characters
+// without a key): vexotest::TypeKeys.
 inline void TypeText(QWidget *w, const QString &text)
 {
-    for (const QChar ch : text) {
-        if (ch.unicode() < 128) {
-            QTest::keyClick(w, ch.toLatin1());
-            continue;
-        }
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &release);
-    }
+    vexotest::TypeKeys(w, text);
 }
 
 class DbUiFixture {

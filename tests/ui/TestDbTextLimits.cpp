@@ -90,6 +90,7 @@ QWidget *Focus(QWidget *control, TDataSet *rows)
         grid->setCurrentIndex(cell);
         static_cast<QAbstractItemView *>(grid)->edit(cell);
         uitest::Pump();
+        vexotest::AwaitFocus(grid); // in the cell's editor
         keys = QApplication::focusWidget();
         EXPECT_TRUE(qobject_cast<QLineEdit *>(keys)) << "no cell editor";
     } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
@@ -132,7 +133,7 @@ TEST_F(GuiDbTextLimits, EveryTextEditorStopsTakingCharactersAtTheColumnsLength)
         TypeText(keys, kTyped);
         EXPECT_EQ(Shown(keys), QStringLiteral("张三") + kTyped.left(18));
         if (qobject_cast<TDBGridEh *>(control)) {
-            QTest::keyClick(keys, Qt::Key_Return); // the cell's text into the field
+            vexotest::PressKey(keys, Qt::Key_Return); // the cell's text into the field
             uitest::Pump();
         }
         EXPECT_EQ(Name(), QStringLiteral("张三") + kTyped.left(18));
@@ -144,7 +145,7 @@ TEST_F(GuiDbTextLimits, EveryTextEditorStopsTakingCharactersAtTheColumnsLength)
         q->Next(); // 李四
         keys = Focus(control, q.get());
         QApplication::clipboard()->setText(kTyped);
-        QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+        vexotest::PressKey(keys, Qt::Key_V, Qt::ControlModifier);
         uitest::Pump();
         EXPECT_EQ(Shown(keys), QStringLiteral("李四") + kTyped.left(18));
         q->Cancel();
@@ -155,7 +156,7 @@ TEST_F(GuiDbTextLimits, EveryTextEditorStopsTakingCharactersAtTheColumnsLength)
         EXPECT_EQ(Shown(keys), kStoredLong);
         TypeText(keys, QStringLiteral("六"));
         EXPECT_EQ(Shown(keys), kStoredLong);
-        QTest::keyClick(keys, Qt::Key_Backspace);
+        vexotest::PressKey(keys, Qt::Key_Backspace);
         EXPECT_EQ(Shown(keys), kStoredLong.chopped(1));
         q->Cancel();
         uitest::Pump();

@@ -8,7 +8,9 @@
 #include "ui/html/Uqvhintwindow.h"
 
 #include "platform/Exception.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/VexoTestSupport.h"
+#include "tests/support/WindowControls.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -21,18 +23,11 @@
 
 namespace {
 
-// Calls `fn` with the active modal window of type T as soon as there is one (once).
+// Calls `fn` with the active modal window of type T as soon as there is one (once), as a step of the test
+// (tests/support/ModalSteps.h).
 template <typename T> void WhenModal(std::function<void(T *)> fn)
 {
-    auto *timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            fn(w);
-        }
-    });
-    timer->start(10);
+    vexotest::OnNextModalOf<T>(std::move(fn));
 }
 
 void ClickButton(QMessageBox *box, QMessageBox::StandardButton which)
@@ -200,7 +195,7 @@ TEST_F(GuiPickers, GuiTableValueStartsOnTheGivenValueAndReturnsTheChoice)
         EXPECT_EQ(f->DBGridEh->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("代码"));
         SaveShot(f, QStringLiteral("picker_table_value"));
         // Typing moves to the first row whose column starts with the text, ignoring case.
-        QTest::keyClicks(f->EditFind, QStringLiteral("c"));
+        vexotest::ClickAndType(f->EditFind, QStringLiteral("c"));
         EXPECT_EQ(f->CurrentRow(), 3);
         f->EditFind->setText(QStringLiteral("zz"));
         EXPECT_EQ(f->CurrentRow(), 3);
@@ -294,12 +289,14 @@ TEST_F(GuiPickers, GuiBatchValueRequiresAValue)
             EXPECT_EQ(box->windowTitle(), QStringLiteral("提示"));
             EXPECT_EQ(box->text(), QStringLiteral("要将选择记录的字段 \"客房等级\" 批量设置为：[套房] 吗？"));
             ClickButton(box, QMessageBox::No);
-            QTimer::singleShot(0, f, [f, &field] {
-                EXPECT_TRUE(f->isVisible());
-                EXPECT_EQ(field.Text(), QStringLiteral("套房"));
-                WhenModal<QMessageBox>([](QMessageBox *again) { ClickButton(again, QMessageBox::Yes); });
-                f->btnOk->click();
-            });
+            vexotest::OnNextTurn(
+                [f, &field] {
+                    EXPECT_TRUE(f->isVisible());
+                    EXPECT_EQ(field.Text(), QStringLiteral("套房"));
+                    WhenModal<QMessageBox>([](QMessageBox *again) { ClickButton(again, QMessageBox::Yes); });
+                    f->btnOk->click();
+                },
+                f);
         });
         f->btnOk->click();
     });

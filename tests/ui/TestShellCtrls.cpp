@@ -1,6 +1,7 @@
 // The folder controls: items over the file system, the change notifier, and the linked list, path box and
 // tree — navigation only (no file is ever opened), awkward names, folders that cannot be read or vanish.
 #include "tests/support/VexoTestSupport.h"
+#include "tests/support/WindowControls.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/Uqvshellctrls.h"
 #include "ui/Uqvshellnotifier.h"
@@ -319,7 +320,7 @@ TEST_F(GuiShellControls, TheListNavigatesAndSelectsButNeverOpensAFile)
     EXPECT_EQ(list.OwnerDataFind("没有", 0, true), -1);
     list.SelectIndex(0);
     list.setFocus();
-    QTest::keyClicks(&list, "b.t");
+    vexotest::TypeKeys(&list, "b.t");
     EXPECT_EQ(list.SelectedqvFolder().RelativeID(), "B.txt");
 
     // A refresh re-reads and selects the row at the same place.

@@ -1,3 +1,4 @@
+#include "tests/support/ModalSteps.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/Uqvsyssecurity.h"
 
@@ -25,21 +26,15 @@ int MissingPid()
 QStringList RunAndCloseBox(const std::function<void()> &call)
 {
     QStringList seen;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            seen << box->windowTitle() << box->text();
-            EXPECT_EQ(box->icon(), QMessageBox::Critical);
-            EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
-            box->accept();
-            poll.stop();
-        }
+    const int answer = vexotest::OnNextModalOf<QMessageBox>([&](QMessageBox *box) {
+        seen << box->windowTitle() << box->text();
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+        box->accept();
     });
-    poll.start();
     call();
     uitest::WaitFor([&] { return !seen.isEmpty(); }, 2000);
-    poll.stop();
+    vexotest::DropModalStep(answer);
     return seen;
 }
 } // namespace

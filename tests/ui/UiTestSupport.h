@@ -1,5 +1,7 @@
 #pragma once
 // Helpers of the ui tests: font set-up for the whole program, pumping events, rendering widgets.
+#include "tests/support/ModalSteps.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -65,28 +67,18 @@ inline void SnapshotImage(const QImage &image, const QString &name)
         image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-// Runs `work` once, on the next shown modal window that `wanted` takes (polling every 10 ms); the caller then
-// starts what opens it. The watch ends with `scope` (an object of the test) at the latest.
+// Runs `work` once, on the next shown modal window that `wanted` takes, as a step of the test
+// (tests/support/ModalSteps.h); the caller then starts what opens it. The watch ends with `scope` (an object
+// of the test) at the latest.
 inline void OnNextModalWhere(QObject *scope, std::function<bool(QWidget *)> wanted, std::function<void(QWidget *)> work)
 {
-    auto *timer = new QTimer(scope);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, wanted = std::move(wanted), work = std::move(work)] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || !wanted(modal))
-            return;
-        timer->stop();
-        timer->deleteLater();
-        work(modal);
-    });
-    timer->start();
+    vexotest::OnNextModalWhere(std::move(wanted), std::move(work), scope);
 }
 
 // The same for the next modal window other than `except`.
 inline void OnNextModal(QObject *scope, std::function<void(QWidget *)> work, QWidget *except = nullptr)
 {
-    OnNextModalWhere(
-        scope, [except](QWidget *modal) { return modal != except; }, std::move(work));
+    vexotest::OnNextModal(std::move(work), except, scope);
 }
 
 // The same for the next modal window that is, or holds, a window of type T: a window that steps aside for a
@@ -97,20 +89,10 @@ template <class T> void OnNextModalHolding(QObject *scope, std::function<void(QW
         scope, [](QWidget *modal) { return qobject_cast<T *>(modal) || modal->findChild<T *>(); }, std::move(work));
 }
 
-// Runs `work` once the object is gone (polling every 10 ms); the watch ends with `scope` at the latest.
+// Runs `work` once the object is gone, as a step of the test; the watch ends with `scope` at the latest.
 inline void WhenGone(QObject *scope, QObject *object, std::function<void()> work)
 {
-    QPointer<QObject> watched = object;
-    auto *timer = new QTimer(scope);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, watched, work = std::move(work)] {
-        if (watched)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        work();
-    });
-    timer->start();
+    vexotest::WhenGone(object, std::move(work), scope);
 }
 
 // A shown top-level window with one button that counts its clicks: the window under the dialogs of a test,

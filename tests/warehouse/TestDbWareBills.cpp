@@ -212,6 +212,7 @@ TEST_P(WareBills, StockOutRefusalsStoreNothing)
         {refusal({OutRow(waterBatch2, 1, 3), OutRow(beerBatch1, 6, 8), OutRow(beerBatch1, 5, 8)}),
          "|入库序号为: 1 的商品 '啤酒' 当前库存为 10 瓶 。 出库数量 11 超过当前库存，出库单没有保存。"},
         {refusal({OutRow(beerBatch1, 0, 8)}), "|入库序号:1,商品名称:啤酒, 出库数量不能为 0 。"},
+        {refusal({OutRow(beerBatch1, -3, 8)}), "|入库序号:1,商品名称:啤酒, 出库数量不能为负数（-3）。"},
         {refusal({OutRow(gone, 1, 8)}), "|入库序号为 77 的商品已经不存在，出库单没有保存。"},
     };
     for (const auto &c : cases)

@@ -1,6 +1,8 @@
 // The goods picker on SQLite and PostgreSQL, driven by its controls: categories and their goods, stocked
 // goods only, the search (wildcards taken literally, a hit in another category located by its own item),
-// choosing and cancelling, the catalogue set-up opened from it, and its place on the screen.
+// choosing and cancelling, the catalogue set-up opened from it, and its place and width on the screen (a long
+// category's name cut in its title).
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 #include "tests/warehouse/WareWindowFixture.h"
 
@@ -15,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -259,17 +262,19 @@ TEST_P(WarePickerWindow, TheSetUpOpenedFromTheModalPickerLeavesNothingBlocked)
                     uitest::ClickAsUser(vexotest::Find<QToolButton>(
                         picker, "SpeedButtonEditWare")); // returns once the set-up is closed
                     // Back in an event loop: the picker's own run still goes on.
-                    QTimer::singleShot(0, &scope, [&] {
-                        if (!picker || QApplication::activeModalWidget() != picker)
-                            return closeEntry();
-                        backInPicker = true;
-                        pickerShown = picker->isVisible() && picker->isEnabled();
-                        offered = GridNames(*picker);
-                        vexotest::GridRows(picker, "DBGridEh1")
-                            ->Locate(QStringLiteral("WareName"), QStringLiteral("苏打水"));
-                        uitest::ClickAsUser(vexotest::Find<QToolButton>(picker, "SpeedButtonOk"));
-                        uitest::WhenGone(&scope, picker, closeEntry);
-                    });
+                    vexotest::OnNextTurn(
+                        [&] {
+                            if (!picker || QApplication::activeModalWidget() != picker)
+                                return closeEntry();
+                            backInPicker = true;
+                            pickerShown = picker->isVisible() && picker->isEnabled();
+                            offered = GridNames(*picker);
+                            vexotest::GridRows(picker, "DBGridEh1")
+                                ->Locate(QStringLiteral("WareName"), QStringLiteral("苏打水"));
+                            uitest::ClickAsUser(vexotest::Find<QToolButton>(picker, "SpeedButtonOk"));
+                            uitest::WhenGone(&scope, picker, closeEntry);
+                        },
+                        &scope);
                 },
                 &entry);
             uitest::ClickAsUser(pick);
@@ -297,6 +302,54 @@ TEST_P(WarePickerWindow, APickerOpenedAtTheScreensCornerStaysInsideTheWorkArea)
     EXPECT_TRUE(area.contains(f.frameGeometry().topLeft()));
     EXPECT_LE(f.pos().x() + f.width(), area.right() + 1);
     EXPECT_LE(f.pos().y() + f.height(), area.bottom() + 1);
+}
+
+// A category of 100 characters, as long as its column takes, clicked in the list: the title shows its name cut
+// with "…" and whole in the tool tip, and the picker, opened near the screen's right edge, keeps its width and
+// every button of it on the screen.
+TEST_P(WarePickerWindow, ALongCategoryIsCutInTheTitleAndThePickerStaysOnTheScreen)
+{
+    const QString longKind = QStringLiteral(
+        "行政楼层客房迷你吧进口酒水饮料、休闲零食、洗漱用品、一次性拖鞋、充电器与转换插头、儿童玩具、纪念品、"
+        "本地特产、茶叶礼盒、月饼礼盒、鲜花果篮、雨伞及其他代售商品（按楼层分类，每月盘点，由房务中心统一补货");
+    ASSERT_EQ(longKind.size(), 100);
+    AddWare(AddKind(longKind), QStringLiteral("进口红酒"), QStringLiteral("瓶"), 168, 90, 5, true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto onScreen = [&](const QWidget *w, const char *name) {
+        const QRect at(w->mapToGlobal(QPoint(0, 0)), w->size());
+        EXPECT_TRUE(area.contains(at)) << name << " at " << at.x() << "," << at.y() << " " << at.width() << "x"
+                                       << at.height();
+    };
+    goods::TxfDetail result;
+    bool seen = false;
+    OnModal([&](QWidget *m) {
+        auto *f = qobject_cast<TfrmWareSelect *>(m);
+        ASSERT_NE(f, nullptr);
+        auto *tree = vexotest::Find<QTreeWidget>(f, "TreeViewXfKind");
+        const QList<QTreeWidgetItem *> node = tree->findItems(longKind, Qt::MatchExactly);
+        ASSERT_EQ(node.size(), 1);
+        tree->scrollToItem(node.first());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node.first()).center());
+        for (int i = 0; i < 5; ++i) // the layouts take the new title, inner ones first
+            QCoreApplication::processEvents();
+        ASSERT_EQ(GridNames(*f), QStringList{"进口红酒"});
+        auto *title = vexotest::Find<QAction>(f, "tbnTitle");
+        EXPECT_EQ(title->toolTip(), longKind);
+        EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+        EXPECT_TRUE(longKind.startsWith(title->text().chopped(1))) << title->text().toStdString();
+        EXPECT_LE(f->width(), 684 + 20);
+        EXPECT_TRUE(area.contains(f->frameGeometry())) << f->frameGeometry().x() << "," << f->frameGeometry().width();
+        auto *bar = vexotest::Find<QWidget>(f, "QvTitleToolBar2");
+        onScreen(bar, "商品搜索");
+        onScreen(vexotest::Find<QWidget>(f, "SpeedButtonOk"), "选择");
+        onScreen(vexotest::Find<QWidget>(f, "SpeedButtonEditWare"), "商品设置");
+        onScreen(vexotest::Find<QWidget>(f, "SpeedButtonCancel"), "取消");
+        Grab(*f, QStringLiteral("ware-picker-long-kind"));
+        seen = true;
+        QTest::mouseClick(vexotest::Find<QToolButton>(f, "SpeedButtonCancel"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(SelectWare(nullptr, &result, false, QPoint(area.right() - 100, area.top() + 40)));
+    EXPECT_TRUE(seen);
 }
 
 VEXO_WARE_DB_SUITE(WarePickerWindow);

@@ -290,11 +290,11 @@ TEST_P(WareSetupWindows, AddingAnItemOrASupplierStoresTheOneBeingTypedAndTypingG
         const int before = rows->RecordCount();
         vexotest::MouseClick(f, window.add);
         ASSERT_EQ(rows->State(), dsInsert);
-        vexotest::TypeKeys(QString::fromUtf8(window.typed));
+        vexotest::TypeKeys(grid, QString::fromUtf8(window.typed));
         vexotest::MouseClick(f, window.add);
         ASSERT_EQ(rows->State(), dsInsert) << "新增 began no row";
         EXPECT_EQ(Int(window.stored), 1);
-        vexotest::TypeKeys(QString::fromUtf8(window.next));
+        vexotest::TypeKeys(grid, QString::fromUtf8(window.next));
         ClearBalloon();
         vexotest::MouseClick(f, window.add); // refused: the row stays
         EXPECT_EQ(rows->State(), dsInsert);
@@ -308,8 +308,8 @@ TEST_P(WareSetupWindows, AddingAnItemOrASupplierStoresTheOneBeingTypedAndTypingG
         ClearBalloon();
         rows->Last(); // the row stored above
         vexotest::ClickCell(grid, rows->CurrentRow(), window.number);
-        vexotest::TypeKeys(QStringLiteral("abc"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        vexotest::TypeKeys(grid, QStringLiteral("abc"));
+        vexotest::PressKey(grid, Qt::Key_Return);
         EXPECT_TRUE(vexotest::BalloonAtCell(grid, window.number, QString::fromUtf8(window.letters)));
         EXPECT_TRUE(Prompt().errors.empty()) << "a box besides the balloon";
         rows->Cancel();
@@ -459,19 +459,19 @@ TEST_P(WareSetupWindows, TheWarehouseDialogSaysAtItsNameFieldWhyANameIsNotTaken)
     OnModal([&](QWidget *m) {
         answered = true;
         auto *name = vexotest::Find<QLineEdit>(m, "EditHouseName");
-        QTest::mouseClick(name, Qt::LeftButton);
+        vexotest::ClickInto(name);
         for (const Typed &t : typed) {
             SCOPED_TRACE(t.name.toStdString());
             ClearBalloon();
             name->selectAll();
-            QTest::keyClick(name, Qt::Key_Delete);
-            vexotest::TypeKeys(t.name);
-            QTest::keyClick(name, Qt::Key_Return);
+            vexotest::PressKey(name, Qt::Key_Delete);
+            vexotest::TypeKeys(name, t.name);
+            vexotest::PressKey(name, Qt::Key_Return);
             EXPECT_TRUE(vexotest::BalloonAt(name, t.says));
             EXPECT_TRUE(m->isVisible());
         }
         Grab(*m, QStringLiteral("ware-house-name-refused"));
-        QTest::keyClick(name, Qt::Key_Escape);
+        vexotest::PressKey(name, Qt::Key_Escape);
     });
     vexotest::MouseClick(&f, "tbnAddNewHouse");
     EXPECT_TRUE(answered);
@@ -576,8 +576,7 @@ TEST_P(WareSetupWindows, TypedNamesStopAtTheirColumnsAndALongerOneIsRefusedAtIts
     QString shown;
     OnModal([&](QWidget *m) {
         auto *name = vexotest::Find<QLineEdit>(m, "EditWareKind");
-        QTest::mouseClick(name, Qt::LeftButton);
-        vexotest::TypeKeys(typed);
+        vexotest::ClickAndType(name, typed);
         shown = name->text();
         Grab(*m, QStringLiteral("ware-kind-long-name"));
         vexotest::MouseClick(m, "btnOk");
@@ -604,9 +603,9 @@ TEST_P(WareSetupWindows, TypedNamesStopAtTheirColumnsAndALongerOneIsRefusedAtIts
     OnModal([&](QWidget *m) {
         auto *name = vexotest::Find<QLineEdit>(m, "EditHouseName");
         kept = name->text();
-        QTest::mouseClick(name, Qt::LeftButton);
-        QTest::keyClick(name, Qt::Key_End);
-        QTest::keyClick(name, Qt::Key_Backspace);
+        vexotest::ClickInto(name);
+        vexotest::PressKey(name, Qt::Key_End);
+        vexotest::PressKey(name, Qt::Key_Backspace);
         vexotest::MouseClick(m, "ButtonOk");
         balloon = Balloon();
         EXPECT_TRUE(m->isVisible()) << "the dialog closed on a name too long";

@@ -1,11 +1,14 @@
 // The goods-out bill entry, driven through its controls: batches taken from the stock-batch query, the
-// quantity checked when its cell is committed, prices and notes typed, and the save drawing across two
-// batches with tax and profit, or refused at the grid when another desk drew from a batch meanwhile.
+// quantity checked when its cell is committed (left by Tab without a money balloon), prices and notes typed,
+// and the save drawing across two batches with tax and profit, refusing a quantity below 1 in words true of
+// it, or refused at the grid when another desk drew from a batch meanwhile.
+#include "tests/support/WindowControls.h"
 #include "tests/warehouse/WareFormFixture.h"
 #include "warehouse/forms/UWareBillGrid.h"
 #include "warehouse/forms/UfrmWareOutBill.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -50,16 +53,16 @@ protected:
         QLineEdit *editor = Editor();
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
-        QTest::keyClick(editor, Qt::Key_Delete);
+        vexotest::PressKey(editor, Qt::Key_Delete);
         bool ascii = true;
         for (QChar ch : text)
             ascii = ascii && ch.unicode() < 128;
         if (ascii)
-            QTest::keyClicks(editor, text);
+            vexotest::TypeKeys(editor, text);
         else
             editor->insert(text); // the test library types ASCII only
         if (commit)
-            QTest::keyClick(editor, Qt::Key_Return);
+            vexotest::PressKey(editor, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
     // The open cell editor; null when none is open.
@@ -126,7 +129,7 @@ TEST_P(GuiWareOutBill, TypedCellsAreTakenWhenCommitted)
     EXPECT_TRUE(Prompt().told.isEmpty());
     EXPECT_EQ(bill->Items.GetItem(0)->OutCount, 1);
     ASSERT_NE(Editor(), nullptr);
-    QTest::keyClick(Editor(), Qt::Key_Return);
+    vexotest::PressKey(Editor(), Qt::Key_Return);
     QCoreApplication::processEvents(); // the delegate commits the editor in a queued call
     ASSERT_FALSE(Prompt().told.isEmpty());
     EXPECT_EQ(Prompt().told.last(),
@@ -175,16 +178,58 @@ TEST_P(GuiWareOutBill, AQuantityTypedOverTheSelectionInItsCellReplacesIt)
     QLineEdit *editor = Editor();
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->text(), QStringLiteral("1"));
-    QTest::keyClick(editor, Qt::Key_End);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("-3"));
+    vexotest::PressKey(editor, Qt::Key_End);
+    vexotest::PressKey(editor, Qt::Key_A, Qt::ControlModifier);
+    vexotest::TypeKeys(editor, QStringLiteral("-3"));
     EXPECT_EQ(editor->text(), QStringLiteral("-3"));
     // And a quantity the batch has: 3 over the whole text.
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("3"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    vexotest::PressKey(editor, Qt::Key_A, Qt::ControlModifier);
+    vexotest::TypeKeys(editor, QStringLiteral("3"));
+    vexotest::PressKey(editor, Qt::Key_Return);
     QCoreApplication::processEvents(); // the delegate commits the editor in a queued call
     EXPECT_EQ(bill->Items.GetItem(0)->OutCount, 3);
+}
+
+// The quantity cell left by Tab, as a clerk leaves it: a quantity the batch has goes through without a word
+// (no money balloon); a negative one is taken and refused by the save in words true of it, the bill kept.
+TEST_P(GuiWareOutBill, AQuantityTabbedOutOfShowsNoMoneyBalloonAndANegativeOneIsRefusedForWhatItIs)
+{
+    AddBatch(beerBatch1.djNum); // 10 in the batch
+    const struct {
+        const char *typed;
+        int count;
+    } cases[] = {{"10", 10}, {"3", 3}, {"-3", -3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        g_BalloonHintMgr->Balloon().HideHint();
+        ClearBalloon();
+        grid->setCurrentCell(0, 5);
+        grid->editItem(grid->item(0, 5));
+        QLineEdit *editor = Editor();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+        EXPECT_EQ(editor->text(), QString::fromLatin1(c.typed));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents(); // the delegate commits the editor in a queued call
+        EXPECT_FALSE(g_BalloonHintMgr->Balloon().isVisible()) << Balloon().toStdString();
+        EXPECT_TRUE(Balloon().isEmpty()) << Balloon().toStdString();
+        EXPECT_EQ(bill->Items.GetItem(0)->OutCount, c.count);
+        EXPECT_EQ(Cell(1, 5), QString::number(c.count));
+        EXPECT_NE(grid->currentColumn(), 5) << "Tab left the quantity";
+    }
+    EXPECT_TRUE(Prompt().told.isEmpty()) << Prompt().told.join('|').toStdString();
+    FillHead();
+    if (const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR"); !dir.isEmpty())
+        bill->grab().save(QDir(dir).filePath(QStringLiteral("ware-out-bill-quantity-tabbed.png")));
+    Click(bill, "ButtonOkToWareOut");
+    ASSERT_FALSE(bill.isNull());
+    ASSERT_FALSE(Prompt().errors.isEmpty());
+    EXPECT_EQ(Prompt().errors.last(),
+              QStringLiteral("入库序号:%1,商品名称:啤酒, 出库数量不能为负数（-3）。").arg(beerBatch1.djNum));
+    EXPECT_EQ(bill->Items.Count(), 1);
+    EXPECT_EQ(Int("select count(*) from WareHouseOut"), 0);
+    EXPECT_EQ(Int("select CurCount from WareHouseIn where djNum = " + QString::number(beerBatch1.djNum)), 10);
 }
 
 TEST_P(GuiWareOutBill, ABillDrawsAcrossTwoBatchesWithTaxAndProfit)

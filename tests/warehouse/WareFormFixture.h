@@ -3,6 +3,7 @@
 // records, stand-ins for the pickers (a goods item and a warehouse chosen by the test) and for the print-outs
 // (each call recorded), the renewed login answered by the test, and helpers that reach controls by name.
 #include "core/Uqvprompt.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/PromptScope.h"
 #include "tests/warehouse/WareWorld.h"
 #include "ui/html/UqvBalloonHintMgr.h"
@@ -104,21 +105,9 @@ protected:
     static QString Balloon() { return g_BalloonHintMgr->Balloon().Description; }
     static void ClearBalloon() { g_BalloonHintMgr->Balloon().Description.clear(); }
 
-    // Runs `fn` on the next modal dialog that opens, once; the caller then starts what opens it.
-    static void OnModal(std::function<void(QWidget *)> fn)
-    {
-        auto *timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            fn(modal);
-        });
-        timer->start();
-    }
+    // Runs `fn` on the next modal dialog that opens, once, as a step of the test (tests/support/ModalSteps.h);
+    // the caller then starts what opens it.
+    static void OnModal(std::function<void(QWidget *)> fn) { vexotest::OnNextModal(std::move(fn)); }
 
     // Saves a picture of the window when VEXO_GRAB_DIR names a folder (for looking at the windows).
     static void Grab(QWidget *w, const QString &name, QSize size = QSize())

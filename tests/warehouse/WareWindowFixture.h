@@ -2,6 +2,7 @@
 // The fixture of the goods windows' tests on SQLite ("Db/…") and PostgreSQL ("Pg/…"): the small goods
 // store of WareWorld, a driver for the modal dialogs the windows open, the balloon's last text, and
 // pictures of the windows (saved as <$VEXO_GRAB_DIR>/<name>.png when that folder is named).
+#include "tests/support/ModalSteps.h"
 #include "tests/ui/UiTestSupport.h"
 #include "tests/warehouse/WareWorld.h"
 #include "ui/Udmimagelist.h"
@@ -29,11 +30,11 @@ protected:
         WareWorldTest::TearDown();
     }
 
-    // Runs `fn` on the next modal dialog that shows (other than `except`), once; the caller then starts
-    // what opens it.
+    // Runs `fn` on the next modal dialog that shows (other than `except`), once, as a step of the test
+    // (tests/support/ModalSteps.h); the caller then starts what opens it.
     static void OnModal(std::function<void(QWidget *)> fn, QWidget *except = nullptr)
     {
-        uitest::OnNextModal(nullptr, std::move(fn), except);
+        vexotest::OnNextModal(std::move(fn), except);
     }
 
     static QString Balloon() { return g_BalloonHintMgr->Balloon().Description; }

@@ -57,6 +57,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Placed at the point again now that its frame is known, so that the frame stays inside the work area.
+    void showEvent(QShowEvent *event) override;
 
 private:
     QTreeWidget *TreeViewXfKind;
@@ -70,6 +72,11 @@ private:
     TADOQuery *Wares() const { return m_wares.get(); }
 
     void KindClicked(QTreeWidgetItem *node);
+    // The chosen category's name in the title bar: cut with "…" to the bar's room, whole in the tool tip, so
+    // that a long name never widens the picker.
+    void ShowTitle();
+    QString m_title;
+    QPoint m_at; // where the caller asked the top-left corner to go
 
     std::unique_ptr<Ui::TfrmWareSelect> ui;
     std::unique_ptr<TADOQuery> m_wares;
