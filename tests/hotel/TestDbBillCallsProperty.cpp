@@ -1981,7 +1981,7 @@ protected:
     }
 };
 
-TEST_P(BillCallsHistories, CallsGivenBackByAnUndoAreBilledAtMostOnce)
+TEST_P(BillCallsHistories, EachGuestPaysHisOwnCallsAndNoOtherGuests)
 {
     vexotest::FixedClock clock(At(kBase));
     // Each case names its guests' check-in steps and the calls their check-out bills hold at the end.
@@ -2112,6 +2112,36 @@ TEST_P(BillCallsHistories, CallsGivenBackByAnUndoAreBilledAtMostOnce)
              const int b = s.CheckIn("09:01:00", 0);
              s.CheckOut("09:10:00", b);
              return TBills{{a, 1}, {b, 0}};
+         }},
+        // A's call is stored at 08:09:52 by an exchange about three minutes fast (stamped 08:12:40); A leaves at
+        // 08:10:01 and his bill takes it; B has the room from 08:10:21 to 08:41:49 and his closed time holds
+        // 08:12:40. A's check-out is undone and A leaves again: the call is still A's.
+        {"an undone guest's call stamped ahead, in the time the next guest closed",
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
+             s.Call("08:09:52", 0, "08:12:40");
+             s.CheckOut("08:10:01", a);
+             const int b = s.CheckIn("08:10:21", 0);
+             s.CheckOut("08:41:49", b);
+             s.Undo("08:43:56", a);
+             s.CheckOut("08:50:00", a);
+             return TBills{{a, 1}, {b, 0}};
+         }},
+        // A leaves at 09:00; B's call is stored at 09:40 stamped 09:43 and B leaves at 09:41 with it; A's
+        // check-out is undone and A leaves again (his time now runs over 09:43); B's check-out is undone and B
+        // leaves again: the call is still B's.
+        {"a guest's call stamped ahead, in the time an undone guest closed again",
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
+             s.CheckOut("09:00:00", a);
+             const int b = s.CheckIn("09:10:00", 0);
+             s.Call("09:40:00", 0, "09:43:00");
+             s.CheckOut("09:41:00", b);
+             s.Undo("10:00:00", a);
+             s.CheckOut("10:10:00", a);
+             s.Undo("10:20:00", b);
+             s.CheckOut("10:30:00", b);
+             return TBills{{a, 0}, {b, 1}};
          }},
         // G leaves at 09:00; F has the room 09:10 to 10:00 (a call at 09:20); F's record is deleted, then the
         // upgrade of a database without the bills' times; F's 09:40 call is reported at 10:10; G's check-out is
