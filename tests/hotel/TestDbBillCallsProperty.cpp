@@ -1259,7 +1259,9 @@ protected:
         }
 
         // (b) A guest who typed no time has on his bill every charged call he made while he had the room alone
-        // and stored before the bill closed.
+        // and stored before the bill closed. A call stamped in a second the guest may or may not have had the room
+        // (on the server, between a step's moment and the moment its bill closed) is left out even where the order
+        // of the steps tells that he had it: the books hold its stamp, not when it was stored.
         for (size_t bill = 0; bill < f.bills.size(); ++bill) {
             const TBill &b = f.bills[bill];
             const TStint &st = f.stints[size_t(b.stint)];
@@ -1269,7 +1271,7 @@ protected:
             for (size_t i = 0; i < f.calls.size(); ++i) {
                 const TCall &c = f.calls[i];
                 if (!c.Charged() || c.storedStep > b.closedStep || postedTo[i] == int(bill) ||
-                    !TFacts::HadIt(st, c, true, now) || unclear.Contains(c.made))
+                    !TFacts::HadIt(st, c, true, now) || unclear.Contains(c.made) || st.unsure.Contains(Sec(c.stamp)))
                     continue;
                 return QStringLiteral("c%1, made %2 while %3 had %4 and stored before %5 closed, is on %6")
                     .arg(i)
@@ -1325,7 +1327,8 @@ protected:
                             .arg(StayText(s), TimeText(to))
                             .arg(i)
                             .arg(TimeText(c.stamp), why);
-                } else if (own && !st.typed && TFacts::HadIt(st, c, true, now) && !unclear.Contains(c.made)) {
+                } else if (own && !st.typed && TFacts::HadIt(st, c, true, now) && !unclear.Contains(c.made) &&
+                           !st.unsure.Contains(Sec(c.stamp))) {
                     return QStringLiteral("%1 in house up to %2 is not charged c%3, made %4 while it had the room")
                         .arg(StayText(s), TimeText(to))
                         .arg(i)
