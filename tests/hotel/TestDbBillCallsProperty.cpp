@@ -845,12 +845,17 @@ protected:
                 throw TFault{QStringLiteral("the team of an in-house stay is not in house")};
             if (!Try(refusal, [&] {
                     // As the team page settles and checks out: every room computed at the time, then the rooms.
+                    // Each room closes its bill over what the settling settled it on, as the check-out page
+                    // hands it on.
                     QvTransaction([&] { RecomputeTeam(team, t, true, false); });
+                    const auto settled = team.SettledRooms;
                     team.LoadByTeamId(stay->team, "TuanDuiHuiYiDengJi");
                     TqvStrItems<TRoomOption> rooms;
                     for (const TStay *x : leaving) {
                         TRoomOption room;
                         room.LoadByDjlsh(x->djlsh, "RuZhuDengJi");
+                        if (const auto it = settled.find(x->djlsh); it != settled.end())
+                            room.Settled = it->second;
                         room.jzYuan = QStringLiteral("收银员");
                         room.jzStyle = QStringLiteral("现金");
                         rooms.Add(room.RoomNum, room);
