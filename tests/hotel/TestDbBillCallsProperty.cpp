@@ -1127,13 +1127,20 @@ protected:
 
         // (a) The calls the bills hold: each on one bill in force, at its cost.
         std::vector<int> postedTo(f.calls.size(), -1);
-        std::map<int, TBits> posted; // by bill
+        std::vector<int> keptFor(f.calls.size(), -1); // a call an undone check-out left with its stay in house
+        std::map<int, TBits> posted;                  // by bill
         ForRows("select HdTable, HdId, djlsh, HuanFangId, callMoney from ZhangDanHuaDan", [&](QSqlQuery &q) {
             const QString table = q.value(0).toString().trimmed();
             const int id = q.value(1).toInt();
             const TBillKey key{q.value(2).toInt(), q.value(3).toInt()};
             const int bill = f.BillInForce(key);
             const auto it = callOf.find({table.toLower(), id});
+            if (key.hf == -1 && it != callOf.end()) {
+                if (keptFor[size_t(it->second)] >= 0)
+                    fail(QStringLiteral("c%1 is kept twice").arg(it->second));
+                keptFor[size_t(it->second)] = key.djlsh;
+                return;
+            }
             if (bill < 0) {
                 fail(QStringLiteral("%1 #%2 is posted to stay %3's bill %4, which is not in force")
                          .arg(table)
@@ -1166,6 +1173,17 @@ protected:
         // guest had the room.
         for (size_t i = 0; i < f.calls.size(); ++i) {
             const int bill = postedTo[i];
+            if (bill >= 0 && keptFor[i] >= 0)
+                return QStringLiteral("c%1 is on %2 and kept for stay %3 as well")
+                    .arg(i)
+                    .arg(f.BillName(bill))
+                    .arg(keptFor[i]);
+            if (keptFor[i] >= 0) {
+                const auto stay =
+                    std::find_if(f.stays.begin(), f.stays.end(), [&](const TStay &s) { return s.djlsh == keptFor[i]; });
+                if (stay == f.stays.end() || stay->state != TStayState::InHouse)
+                    return QStringLiteral("c%1 is kept for stay %2, which is not in house").arg(i).arg(keptFor[i]);
+            }
             if (bill < 0)
                 continue;
             const TCall &c = f.calls[i];
@@ -1325,6 +1343,8 @@ protected:
                         why = QStringLiteral("not a charged call of its room");
                     else if (postedTo[i] >= 0)
                         why = QStringLiteral("held by ") + f.BillName(postedTo[i]);
+                    else if (keptFor[i] >= 0 && keptFor[i] != s.djlsh)
+                        why = QStringLiteral("kept for stay %1").arg(keptFor[i]);
                     else if (const QString other = f.OthersCall(c, int(index), st.typed, now); !other.isEmpty())
                         why = QStringLiteral("made %1 while %2 had the room").arg(SecText(c.made), other);
                     if (!why.isEmpty())
