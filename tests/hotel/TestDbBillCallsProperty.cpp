@@ -421,7 +421,9 @@ struct TFacts {
         std::set<int> holderStays;
         for (int h : holders) {
             const TStint &st = stints[size_t(h)];
-            if (st.typed)
+            // The reset of the registration serials takes away every record of the stay: a call it made that is
+            // stamped into a later guest's time (stamped ahead) can no longer be told from his.
+            if (st.typed || stays[size_t(st.stay)].state == TStayState::Reset)
                 return QString();
             holderStays.insert(st.stay);
             names << stays[size_t(st.stay)].name;
