@@ -192,9 +192,8 @@ QString TJieZhangLogic::CopyStayCalls(const QString &room, TDHCXOption &option, 
     option.Params.insert(QStringLiteral("djlsh"), djlsh);
     option.Params.insert(QStringLiteral("present"), present);
     option.UserName = roomNum;
-    const QString where = QStringLiteral(" where UserName = :UserName "
-                                         " and ( startDateTime between :time1 and :time2 or startDateTime > :present ) "
-                                         " and BAccount = :BAccount ");
+    const QString where = QStringLiteral(" where UserName = :UserName and BAccount = :BAccount ");
+    const QString starts = QStringLiteral(" ( startDateTime between :time1 and :time2 or startDateTime > :present ) ");
     struct TKind {
         bool on;
         const char *label;
@@ -210,14 +209,14 @@ QString TJieZhangLogic::CopyStayCalls(const QString &room, TDHCXOption &option, 
         if (!kind.on)
             continue;
         labels += QString::fromUtf8(kind.label);
-        option.strWhere = where + OpenBillCallCondition(QLatin1String(kind.table));
+        option.strWhere = where + OpenBillCallCondition(QLatin1String(kind.table), starts);
         option.CopyRecordsTo(QLatin1String(kind.table), option.strTableName);
     }
     if (!option.bshihua) {
         // Ordinary calls above the free limit are charged, so they are listed too.
         option.Params.insert(QStringLiteral("xiane"), option.ShiHuaFreeLimit);
         option.strWhere =
-            where + QStringLiteral(" and callMoney > :xiane ") + OpenBillCallCondition(QStringLiteral("pthd"));
+            where + QStringLiteral(" and callMoney > :xiane ") + OpenBillCallCondition(QStringLiteral("pthd"), starts);
         option.CopyRecordsTo(QStringLiteral("pthd"), option.strTableName);
     }
     option.strWhere = where;

@@ -46,6 +46,24 @@ QString NotClosedCondition(const QString &row)
         .arg(QLatin1String(stayschema::kBillTimes), row);
 }
 
+// The bill number (HuanFangId) of a posted call that an undone check-out gave back to its stay in house: a call
+// stamped after the moment that bill closed, which it took as stamped ahead. The stay made it while it had the
+// room, and another guest's bill may since cover its stamp, so it stays with the stay for its next bill.
+const int kKeptForStay = -1;
+
+// The calls kept for stay :djlsh in the room :UserName (rows `k` of the postings), as the condition on a row
+// of call table `table`.
+QString KeptForStayCondition(const QString &table)
+{
+    return QStringLiteral(" exists ( select k.Id from %1 k where k.HdTable = '%2' and k.HdId = %2.id "
+                          "          and k.djlsh = :djlsh and k.HuanFangId = %3 ) ")
+        .arg(QLatin1String(stayschema::kBillCalls), table)
+        .arg(kKeptForStay);
+}
+
+// The calls kept for stay `djlsh` in `room`, of those started from `since` on when it is given (as posted).
+TCallsFigure KeptCallsFigure(int djlsh, const QString &room, const QDateTime &since);
+
 // The starts of the calls a bill takes: its time, from `from` to `to` (none when `from` is after `to`), and
 // with `ahead` every start after it (a stored call stamped after the present); with `since` only the starts from
 // it on. Whole seconds.
@@ -246,8 +264,15 @@ TCallsFigure StayPhoneCalls(int djlsh, const QString &room, const QDateTime &sta
     QDateTime first, last;
     BillTime(djlsh, room, start, end, now, 0, first, last); // an empty time still takes the calls stamped ahead
     TqvSqlParams p;
-    const QString calls = FreeCalls(djlsh, room, {first, last, now, from.isValid() ? OrDayZero(from) : QDateTime()}, p);
-    return QueryFigure(QStringLiteral(" select count(*) as n, sum(calls.callMoney) as hf from ") + calls, p);
+    const QDateTime since = from.isValid() ? OrDayZero(from) : QDateTime();
+    const QString calls = FreeCalls(djlsh, room, {first, last, now, since}, p);
+    TCallsFigure figure =
+        QueryFigure(QStringLiteral(" select count(*) as n, sum(calls.callMoney) as hf from ") + calls, p);
+    // With the calls an undone check-out gave back to the stay.
+    const TCallsFigure kept = KeptCallsFigure(djlsh, room, since);
+    figure.Count += kept.Count;
+    figure.Money += kept.Money;
+    return figure;
 }
 
 double SumStayPhoneCharges(int djlsh, const QString &room, const QDateTime &start, const QDateTime &end,
@@ -264,6 +289,18 @@ TCallsFigure PostBillCalls(const TStayBill &bill, const QString &room, const QDa
     QDateTime ahead;
     if (aheadAfter.isValid())
         ahead = closed.isValid() ? std::min(WholeSeconds(aheadAfter), WholeSeconds(closed)) : WholeSeconds(aheadAfter);
+    {
+        // The calls an undone check-out gave back to the stay in this room are this bill's.
+        TqvSqlParams p;
+        AddBillParams(p, bill);
+        p.Add(QStringLiteral("kept"), kKeptForStay, ftInteger);
+        p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
+        p.Add(QStringLiteral("XieRuTime"), closed.isValid() ? QVariant(WholeSeconds(closed)) : QVariant(), ftDateTime);
+        g_SqlFunc->ExecSql(QStringLiteral(" update %1 set HuanFangId = :HuanFangId, XieRuTime = :XieRuTime "
+                                          " where djlsh = :djlsh and HuanFangId = :kept and RoomNum = :RoomNum ")
+                               .arg(QLatin1String(stayschema::kBillCalls)),
+                           p);
+    }
     if (timed || ahead.isValid()) {
         TqvSqlParams p;
         p.Add(QStringLiteral("HuanFangId"), bill.huanFangId, ftInteger);
@@ -293,16 +330,50 @@ void ReleaseCheckOutCalls(int djlsh)
 {
     TqvSqlParams p;
     AddBillParams(p, {djlsh, 0});
+    // A call the bill took for its stamp after the moment it closed (outside every piece of its time) stays with
+    // the stay: it made the call, and the time of its stamp may be another guest's by now.
+    TqvSqlParams kept;
+    AddBillParams(kept, {djlsh, 0});
+    kept.Add(QStringLiteral("kept"), kKeptForStay, ftInteger);
+    g_SqlFunc->ExecSql(QStringLiteral(" update %1 set HuanFangId = :kept "
+                                      " where djlsh = :djlsh and HuanFangId = :HuanFangId "
+                                      "   and not exists ( select t.Id from %2 t where t.djlsh = :djlsh "
+                                      "                      and t.HuanFangId = :HuanFangId "
+                                      "                      and t.FromTime <= %1.startDateTime "
+                                      "                      and t.ToTime >= %1.startDateTime ) ")
+                           .arg(QLatin1String(stayschema::kBillCalls), QLatin1String(stayschema::kBillTimes)),
+                       kept);
     for (const char *table : {stayschema::kBillCalls, stayschema::kBillTimes})
         g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 where djlsh = :djlsh and HuanFangId = :HuanFangId ")
                                .arg(QLatin1String(table)),
                            p);
 }
 
-QString OpenBillCallCondition(const QString &table)
+QString OpenBillCallCondition(const QString &table, const QString &starts)
 {
-    return QStringLiteral(" and ") + NotHeldCondition(table) + QStringLiteral(" and ") + NotClosedCondition(table);
+    return QStringLiteral(" and ( ( ") + starts + QStringLiteral(" and ") + NotHeldCondition(table) +
+           QStringLiteral(" and ") + NotClosedCondition(table) + QStringLiteral(" ) or ") +
+           KeptForStayCondition(table) + QStringLiteral(" ) ");
 }
+
+namespace {
+
+TCallsFigure KeptCallsFigure(int djlsh, const QString &room, const QDateTime &since)
+{
+    TqvSqlParams p;
+    AddBillParams(p, {djlsh, kKeptForStay});
+    p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
+    QString sql = QStringLiteral(" select count(*) as n, sum(callMoney) as hf from %1 "
+                                 " where djlsh = :djlsh and HuanFangId = :HuanFangId and RoomNum = :RoomNum ")
+                      .arg(QLatin1String(stayschema::kBillCalls));
+    if (since.isValid()) {
+        p.Add(QStringLiteral("fromtime"), WholeSeconds(since), ftDateTime);
+        sql += QStringLiteral(" and startDateTime >= :fromtime ");
+    }
+    return QueryFigure(sql, p);
+}
+
+} // namespace
 
 namespace {
 
@@ -357,7 +428,7 @@ std::vector<TOldBill> BillsOfPostingsOnly()
                                 "        max(z.startDateTime), max(z.XieRuTime) from %1 z "
                                 " where ( z.HuanFangId = 0 and not exists ( select c.djlsh from %2 c "
                                 "                                          where c.djlsh = z.djlsh ) ) "
-                                "    or ( z.HuanFangId <> 0 and not exists ( select h.Id from %3 h "
+                                "    or ( z.HuanFangId > 0 and not exists ( select h.Id from %3 h "
                                 "                                           where h.Id = z.HuanFangId ) ) "
                                 " group by z.djlsh, z.HuanFangId ")
                      .arg(QLatin1String(stayschema::kBillCalls), QLatin1String(stayschema::kCheckedOut),

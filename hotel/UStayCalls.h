@@ -15,7 +15,9 @@
 //     up to the earlier of its end and the present moment, with those stamped after the present, so a
 //     check-out posts what was settled.
 //   - Undoing a check-out removes its bill's time and rows (the calls are free again for the stay's next bill,
-//     unless another bill took them meanwhile; the time is free for the next bill that closes over it);
+//     unless another bill took them meanwhile; the time is free for the next bill that closes over it); a call
+//     it took for its stamp after the moment it closed stays with the stay (its row kept, bill number -1) and
+//     goes on the stay's next bill in that room, since another guest's time may cover its stamp by then;
 //     deleting a check-out record keeps both: those calls were billed and that time was that guest's. The reset
 //     of the registration serials removes all of them with the bills.
 // So a call reported after its guest's bill closed is on no bill, whoever's check-out is undone later, and
@@ -82,9 +84,11 @@ double SumBillCalls(const TStayBill &bill, const QDateTime &from = QDateTime());
 void ReleaseCheckOutCalls(int djlsh);
 
 // The condition, on call table `table` (its columns qualified by its name), that keeps the calls an open bill of
-// the stay numbered by the parameter :djlsh in the room named by the parameter :UserName may take: held by no
-// bill and in no other stay's closed time in that room. `table` is one of the call tables, never input.
-QString OpenBillCallCondition(const QString &table);
+// the stay numbered by the parameter :djlsh in the room named by the parameter :UserName takes: those that
+// meet `starts` (the caller's condition on their starts), held by no bill and in no other stay's closed time in
+// that room, and those an undone check-out of the stay gave back to it. `table` is one of the call tables,
+// `starts` the caller's own text, never input.
+QString OpenBillCallCondition(const QString &table, const QString &starts);
 
 // The times and calls of the bills closed before they were kept as they are now, once per database (the
 // upgrade). A database without the calls: every check-out record and room-change row, in the order the bills

@@ -10,6 +10,7 @@
 #include "reports/UpfrmPreview.h"
 #include "reports/Uqvreportmgr.h"
 #include "tests/cashier/CashierDbFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 
 #include <QApplication>

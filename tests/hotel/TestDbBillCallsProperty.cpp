@@ -1,27 +1,46 @@
 // Random histories of one or two rooms, each with its phone user: guests check in (at the moment, or with the
-// time typed earlier), have their check-in time changed (also after a room change), make calls (reported at
-// once, late by minutes to an hour, or stamped ahead by an exchange whose clock runs fast; ordinary local calls
-// with the free limit on or off), move between the rooms, check out singly or with their team (the time stated
-// as the moment, earlier or later), have a check-out undone (also again and again) or its record deleted, and
-// now and then, with nobody in house, the registration serials are reset. Every step runs through the record
-// operation a window calls.
+// time typed earlier), have their check-in time changed (also after a room change), make calls, move between
+// the rooms, check out singly or with their team (the time stated as the moment, earlier or later), have a
+// check-out undone (also again and again, and two or three guests of a room in turn) or its record deleted;
+// now and then, with nobody in house, the registration serials are reset, and now and then the bills' times
+// are made again by the upgrade of a database that kept the bills' calls but not their times. Every step runs
+// through the record operation a window calls (the upgrade through the start-up's).
 //
-// The checks are written from the facts of each history, not from the rule the program applies: who was in
-// which room from when to when as the steps stated it, when each call was stored, which bills closed when and
-// what they covered, which were undone, deleted or reset. After every step:
-//   - no call is on two bills, and every figure (check-out, room change) is the sum of its bill's calls;
-//   - a bill holds only charged calls of its room that started in its guest's time there and were stored
-//     before it closed, and never a call made while another guest's closed bill covered the room;
-//   - a call stays on its bill until that bill is undone or reset; a bill's time is the time its guest had the
-//     room, from his check-in or arrival to the end stated or the moment it closed, whichever came first;
-//   - a stay in house is charged only such calls of its time up to the present, held by no bill;
-//   - a guest who typed no time and was never undone has on his bill (or, in house, in his figure) every
-//     charged call made in his room while he was there and stored before his bill closed, unless another
-//     guest's closed bill covered it (two stays touching in one second).
-// At the end, a history whose bills closed in different seconds is replayed through the upgrade of a database
-// that kept no calls and times: every call the upgrade can know about (stored before any bill covering it
-// closed, covered by no bill undone, deleted or reset) is on the same bill, and every bill has the same time.
-// Each call costs its own power of two in fen, so a figure says exactly which calls it holds.
+// The checks are written from the facts of each history, not from the rule the program applies:
+//   - who really had each room: a guest has it from the moment his check-in or arrival was done until the
+//     moment his check-out or room change was done, and again from the moment his check-out is undone (an
+//     undo does not bring him back for the time another guest had the room; a typed time moves nobody);
+//   - when each call was really made: its stamp less the exchange's offset. An exchange whose clock runs ahead
+//     stamps a call after it was stored (the calls here are stored as they end, at once): it was made when it
+//     was stored. A call stamped before it was stored was made at its stamp: an exchange whose clock runs behind
+//     cannot be told from a late report, and is taken as one;
+//   - when each call was stored, which bills closed when (and over which time stated), which were undone,
+//     deleted or reset.
+// After every step:
+//   (a) no call is on two bills; every figure (check-out, room change) is the sum of its bill's calls; a bill
+//       holds only charged calls of its room (no front desk's, account or free local call), stored before it
+//       closed; a call stays on its bill until that bill is undone or reset;
+//   (b) a call a guest made while he had the room, stored before his last bill in force for that time closed, is
+//       on that bill (in house: in his figure), unless he typed a time of his stay in the room;
+//   (c) no guest pays (on a bill or in house) a call made while another guest had the room, unless one of them
+//       typed a time of his stay there (a check-in time typed or changed, a departure or arrival stated earlier
+//       than it was done; one stated later is closed at the moment it was done all the same);
+//   (d) the bills' times: no two guests' closed times in a room meet, a bill's time lies within the time its
+//       guest stated (up to the moment it closed), and holds all the time its guest had the room, unless he
+//       typed a time.
+// Who had the room when a call was made: for a call made as it was stored, the order of the steps says; for
+// one made at its stamp, the second. The books keep whole seconds, and only what they cannot tell is left out of
+// (b), (c) and (d): the second in which a room changes hands (both guests may have made a call stamped in it;
+// on the server also the seconds between a step's moment and the moment its bill closed, which a guest may or
+// may not still have had). After the upgrade of a database without the bills' times, what the program can know
+// of the time before it is what the records state (a deleted record's: its calls, from the first to the moment
+// it closed): a second that they give to nobody, or to a guest who did not have the room, is left out too.
+// At the end, the history is replayed through the upgrade of a database that kept no calls and no times: every
+// call the upgrade can know about (stored before any bill over its stamp closed, over no bill undone, deleted or
+// reset, not stamped after it was stored) is on the same bill, and in a room where no bill was undone or deleted
+// every bill has the same time; neither in a room where two bills of different guests whose stated times meet
+// closed in one second, for the records do not tell which closed first (live, the program knows: it closes
+// bills one by one). Each call costs its own power of two in fen, so a figure says which calls it holds.
 //
 // VEXO_PROPERTY_SEED sets the first history's seed (history i has seed + i), VEXO_PROPERTY_HISTORIES how many
 // run. A failing history prints its seed, its steps and the shortest run of them found that still fails.
@@ -45,10 +64,13 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace billprop {
 
@@ -93,6 +115,103 @@ inline QString BitsText(TBits bits)
     return QLatin1Char('{') + calls.join(QStringLiteral(", ")) + QLatin1Char('}');
 }
 
+// --- Times -----------------------------------------------------------------------------------------------
+
+// A moment as the books keep it: a whole second (local seconds since the epoch).
+using TSec = qint64;
+constexpr TSec kLongAgo = std::numeric_limits<TSec>::min() / 4;
+inline TSec Sec(const QDateTime &t)
+{
+    return t.toSecsSinceEpoch();
+}
+inline QString SecText(TSec s)
+{
+    return TimeText(QDateTime::fromSecsSinceEpoch(s));
+}
+
+// Seconds, as spans with both ends included, in order and apart.
+class TSpans {
+public:
+    TSpans() = default;
+    TSpans(TSec from, TSec to) { Add(from, to); }
+    void Add(TSec from, TSec to)
+    {
+        if (from > to)
+            return;
+        m_spans.push_back({from, to});
+        std::sort(m_spans.begin(), m_spans.end());
+        std::vector<std::pair<TSec, TSec>> merged;
+        for (const auto &s : m_spans) {
+            if (!merged.empty() && s.first <= merged.back().second + 1)
+                merged.back().second = std::max(merged.back().second, s.second);
+            else
+                merged.push_back(s);
+        }
+        m_spans = std::move(merged);
+    }
+    void Add(const TSpans &other)
+    {
+        for (const auto &s : other.m_spans)
+            Add(s.first, s.second);
+    }
+    bool Empty() const { return m_spans.empty(); }
+    qint64 Seconds() const
+    {
+        qint64 n = 0;
+        for (const auto &s : m_spans)
+            n += s.second - s.first + 1;
+        return n;
+    }
+    // The second `k` (from 0) of them.
+    TSec Nth(qint64 k) const
+    {
+        for (const auto &s : m_spans) {
+            if (k <= s.second - s.first)
+                return s.first + k;
+            k -= s.second - s.first + 1;
+        }
+        return m_spans.empty() ? 0 : m_spans.back().second;
+    }
+    bool Contains(TSec t) const
+    {
+        return std::any_of(m_spans.begin(), m_spans.end(),
+                           [t](const auto &s) { return s.first <= t && t <= s.second; });
+    }
+    TSpans Minus(const TSpans &other) const
+    {
+        TSpans left;
+        for (const auto &s : m_spans) {
+            TSec cursor = s.first;
+            for (const auto &o : other.m_spans) {
+                if (o.second < cursor || o.first > s.second)
+                    continue;
+                if (o.first > cursor)
+                    left.m_spans.push_back({cursor, o.first - 1});
+                cursor = o.second + 1;
+                if (cursor > s.second)
+                    break;
+            }
+            if (cursor <= s.second)
+                left.m_spans.push_back({cursor, s.second});
+        }
+        return left;
+    }
+    TSpans Meet(const TSpans &other) const { return Minus(Minus(other)); }
+    bool Holds(const TSpans &other) const { return other.Minus(*this).Empty(); }
+    bool operator==(const TSpans &) const = default;
+    QString Text() const
+    {
+        QStringList parts;
+        for (const auto &s : m_spans)
+            parts << (s.first == s.second ? SecText(s.first)
+                                          : QStringLiteral("%1–%2").arg(SecText(s.first), SecText(s.second)));
+        return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
+    }
+
+private:
+    std::vector<std::pair<TSec, TSec>> m_spans;
+};
+
 // --- The facts of a history ------------------------------------------------------------------------------
 
 // A bill as the books name it: a stay's check-out (hf 0) or the room change (HuanFangJiLu.Id) that closed its
@@ -109,10 +228,47 @@ struct TCall {
     int user = 0; // 0, 1: the rooms; kFrontDesk
     bool account = false;
     bool free = false; // an ordinary local call within the free limit, while those are not counted
-    QDateTime start;
+    QDateTime stamp;   // its start as the exchange stamped it
+    TSec stored = 0;   // when it was stored
+    TSec made = 0;     // when it was made: its stamp, or when it was stored where that is earlier
     int storedStep = 0;
     // A call a guest's bill may hold: made on a room's phone, not under an account code, not free.
     bool Charged() const { return user != kFrontDesk && !account && !free; }
+    bool Ahead() const { return Sec(stamp) > stored; }
+    // Made as it was stored (stamped then or after): when, the order of the steps says.
+    bool MadeAsStored() const { return Sec(stamp) >= stored; }
+};
+
+// A stay's time in one room, from its arrival to its departure: the seconds it really had the room (from the
+// moment its check-in, arrival or undo was done to the moment its check-out or room change was done), of them
+// those where it may as well not have had it yet or any longer (on the server, between a step's moment and the
+// moment its bill closed), the steps that brought it in and took it out, and whether a time of it was ever
+// typed (check-in, edit, departure, arrival).
+struct TStint {
+    int stay = 0;
+    int room = 0;
+    TSpans spans;
+    TSpans unsure;
+    TSec openFrom = -1;                      // in the room since then, in house; else -1
+    std::vector<std::pair<int, bool>> steps; // (step, in) in their order
+    bool typed = false;
+    // Whether it had the room while step `step` ran.
+    bool HadAtStep(int step) const
+    {
+        bool in = false;
+        for (const auto &[at, arrives] : steps)
+            if (at < step)
+                in = arrives;
+        return in;
+    }
+    TSpans Possible(TSec now) const
+    {
+        TSpans s = spans;
+        if (openFrom >= 0)
+            s.Add(openFrom, std::max(openFrom, now));
+        return s;
+    }
+    TSpans Sure(TSec now) const { return Possible(now).Minus(unsure); }
 };
 
 enum class TStayState { InHouse, CheckedOut, Deleted, Reset };
@@ -124,38 +280,47 @@ struct TStay {
     int team = 0;
     int room = 0;
     QDateTime djTime; // its check-in, or its arrival in the room, as stated (or typed over by an edit)
-    QDateTime from;   // since when it had the room: that, or for an arrival stated later, when it was written
-    bool moved = false;
-    bool typed = false;  // a time of its own was typed: a check-in, an edit, a move or a departure
-    bool undone = false; // a check-out of it was undone
+    QDateTime from;   // where its stated time there begins: that, or for an arrival stated later, when written
+    int stint = -1;   // its time in its present room
     TStayState state = TStayState::InHouse;
     QDateTime jzTime; // its last check-out as stated
 };
 
-// A bill that closed: whose it was, the room and the time its guest had it (from the stay's time there to the
-// end stated or the moment it closed, whichever came first), when it closed, and whether it still holds.
+// A bill that closed: whose it was, the room, the guest's time there (TStint), its stated time (from the stay's
+// stated start to the end stated or the moment it closed, whichever came first), when it closed, and whether it
+// still holds.
 struct TBill {
     TBillKey key;
     QString name;
-    int stay = 0; // index into the stays
+    int stay = 0;  // index into the stays
+    int stint = 0; // index into the stints
     int room = 0;
     QDateTime from, stated, closedAt, to;
     int closedStep = 0;
-    int endedStep = -1; // the undo or the reset that took it away
+    int endedStep = -1;  // the undo or the reset that took it away
+    bool undone = false; // taken away by an undo
     bool deleted = false;
+    bool remade = false; // deleted, and its time made again by the upgrade from its calls: then this
+    TSpans remadeTime;
     bool InForce() const { return endedStep < 0; }
-    // In force at the moment bill `other`, closed later, closed.
-    bool InForceWhen(const TBill &other) const
-    {
-        return closedStep < other.closedStep && (endedStep < 0 || endedStep > other.closedStep);
-    }
-    bool Covers(const TCall &c) const { return c.user == room && from <= c.start && c.start <= to; }
+    TSpans Stated() const { return TSpans(Sec(from), Sec(to)); }
+};
+
+// The upgrade of a database that kept the bills' calls but not their times: when, and what the books told then
+// of who had which room (by room and stay).
+struct TUpgrade {
+    int step = -1;
+    TSec moment = 0;
+    std::map<std::pair<int, int>, TSpans> known;
 };
 
 struct TFacts {
     std::vector<TCall> calls;
     std::vector<TStay> stays;
+    std::vector<TStint> stints;
     std::vector<TBill> bills;
+    TUpgrade upgrade;
+    int lastReset = -1;
 
     TStay *StayOfStep(int step)
     {
@@ -186,20 +351,99 @@ struct TFacts {
                 return i;
         return -1;
     }
-    // A closed bill of another guest than stay `stay`'s, in force when `when` holds, that covered the call.
-    const TBill *OthersCover(const TCall &c, int stay, const std::function<bool(const TBill &)> &when) const
-    {
-        for (const TBill &b : bills)
-            if (b.stay != stay && when(b) && b.Covers(c))
-                return &b;
-        return nullptr;
-    }
     QString BillName(int bill) const { return bill < 0 ? QStringLiteral("no bill") : bills[size_t(bill)].name; }
+
+    // The seconds other stays than `stay` had (or may have had) room `room`, up to `now`.
+    TSpans OthersPossible(int room, int stay, TSec now) const
+    {
+        TSpans others;
+        for (const TStint &st : stints)
+            if (st.room == room && st.stay != stay)
+                others.Add(st.Possible(now));
+        return others;
+    }
+    // The seconds of room `room` the upgrade could not give to stay `stay` alone from the records: up to the
+    // upgrade, those the records gave to no one or to another stay as well.
+    TSpans UpgradeBlurred(int room, int stay) const
+    {
+        if (upgrade.step < 0)
+            return TSpans();
+        TSpans own, others;
+        for (const auto &[key, spans] : upgrade.known)
+            if (key.first == room)
+                (key.second == stay ? own : others).Add(spans);
+        return TSpans(kLongAgo, upgrade.moment).Minus(own.Minus(others));
+    }
+    // The seconds in which nobody can tell whether stay `stay` or another made a call in room `room`.
+    TSpans Unclear(int room, int stay, TSec now) const
+    {
+        TSpans unclear = OthersPossible(room, stay, now);
+        unclear.Add(UpgradeBlurred(room, stay));
+        return unclear;
+    }
+    // Whether stint `st` had the call's room when the call was made: for a call made as it was stored, as the
+    // order of the steps says; for one made at its stamp, in that second (surely, or perhaps).
+    static bool HadIt(const TStint &st, const TCall &c, bool surely, TSec now)
+    {
+        if (st.room != c.user)
+            return false;
+        if (c.MadeAsStored())
+            return st.HadAtStep(c.storedStep);
+        return (surely ? st.Sure(now) : st.Possible(now)).Contains(c.made);
+    }
+    // The stints that surely had the call's room when it was made.
+    std::vector<int> SureHolders(const TCall &c, TSec now) const
+    {
+        std::vector<int> holders;
+        for (size_t i = 0; i < stints.size(); ++i)
+            if (HadIt(stints[i], c, true, now))
+                holders.push_back(int(i));
+        return holders;
+    }
+    // Whether stay `stay` may have had the call's room when it was made: in that second (the books keep no
+    // finer time), or as the order of the steps says.
+    bool PerhapsHadIt(int stay, const TCall &c, TSec now) const
+    {
+        return std::any_of(stints.begin(), stints.end(), [&](const TStint &st) {
+            return st.stay == stay && st.room == c.user &&
+                   (st.Possible(now).Contains(c.made) || HadIt(st, c, false, now));
+        });
+    }
+    // Why the call, made while another guest had the room, may not be paid by stay `payer` (whose time there was
+    // typed when `payerTyped`): empty where he may pay it (he had the room then as well, nobody surely had it, or
+    // a typed time or the upgrade leaves it unknown whose it was).
+    QString OthersCall(const TCall &c, int payer, bool payerTyped, TSec now) const
+    {
+        const std::vector<int> holders = SureHolders(c, now);
+        if (holders.empty() || payerTyped || PerhapsHadIt(payer, c, now))
+            return QString();
+        QStringList names;
+        std::set<int> holderStays;
+        for (int h : holders) {
+            const TStint &st = stints[size_t(h)];
+            // The reset of the registration serials takes away every record of the stay: a call it made that is
+            // stamped into a later guest's time (stamped ahead) can no longer be told from his.
+            if (st.typed || stays[size_t(st.stay)].state == TStayState::Reset)
+                return QString();
+            holderStays.insert(st.stay);
+            names << stays[size_t(st.stay)].name;
+        }
+        if (upgrade.step >= 0 && c.made <= upgrade.moment) {
+            // Whom the records gave that second when the upgrade made the times again.
+            std::set<int> known;
+            for (const auto &[key, spans] : upgrade.known)
+                if (key.first == c.user && spans.Contains(c.made))
+                    known.insert(key.second);
+            if (known.empty() || !std::includes(holderStays.begin(), holderStays.end(), known.begin(), known.end()))
+                return QString();
+        }
+        return names.join(QStringLiteral(" and "));
+    }
 };
 
 // --- Steps -----------------------------------------------------------------------------------------------
 
-enum class TKind { CheckIn, Call, CheckOut, TeamCheckOut, Move, Undo, Delete, Edit, Reset };
+enum class TKind { CheckIn, Call, CheckOut, TeamCheckOut, Move, Undo, Delete, Edit, Reset, Upgrade };
 
 inline const char *KindName(TKind kind)
 {
@@ -222,6 +466,8 @@ inline const char *KindName(TKind kind)
         return "check-in time changed";
     case TKind::Reset:
         return "serials reset";
+    case TKind::Upgrade:
+        return "upgrade of the bills' times";
     }
     return "?";
 }
@@ -230,7 +476,7 @@ struct TStep {
     int id = 0; // its place in the history as first run
     TKind kind = TKind::Call;
     QDateTime clock;   // SQLite: the workstation's clock, the server's time; the server keeps its own
-    QDateTime time;    // typed or stated (a call's start); invalid: the moment
+    QDateTime time;    // typed or stated (a call's stamp); invalid: the moment
     int room = 0;      // CheckIn, Call (or kFrontDesk): the room; Move: the room moved to
     int stay = -1;     // the step that checked the stay in
     bool both = false; // TeamCheckOut: with the team's other room in house
@@ -244,6 +490,15 @@ enum class TOutcome { Done, Refused, Skipped };
 // A fault of the program: a failure no clerk should see, or books that contradict the facts.
 struct TFault {
     QString text;
+};
+
+// The skeletons of histories that the random steps fill in: guests of room 101 checked out and undone in
+// turn, an undo after a later guest's record was deleted (with the upgrade between or not).
+enum class TPlan { None, TwoInTurn, ThreeInTurn, DeletedThenUndo };
+struct TPlanned {
+    TKind kind = TKind::CheckIn;
+    int guest = 0;     // index into the plan's guests
+    bool late = false; // Call: a late report of a second the guest had the room; else his own call, stored at once
 };
 
 } // namespace billprop
@@ -281,9 +536,16 @@ protected:
     struct TRun {
         quint64 seed = 0;
         bool twoRooms = true;
-        bool untyped = false;  // nobody types a time, nothing is undone
+        bool untyped = false;  // nobody types a time
+        bool upgrades = false; // the upgrade of the bills' times may come as a random step
         bool countAll = true;  // every ordinary local call counts; else those within the free limit are free
         int freeBelowBit = -1; // with !countAll: local calls up to this bit's cost are free
+        qint64 exchange = 0;   // the exchange's clock: ahead (> 0) or behind (< 0) by so many seconds
+        TPlan plan = TPlan::None;
+        std::vector<TPlanned> planned; // the plan's steps
+        size_t planNext = 0;           // the next of them
+        std::vector<int> planGuests;   // the steps that checked the plan's guests in
+        int length = 0;                // how many steps the history has at least
         TFacts facts;
         std::vector<TStep> steps;
         QStringList log;
@@ -302,7 +564,7 @@ protected:
     // What all histories of a run did.
     struct TTally {
         int histories = 0, steps = 0, failed = 0, replayed = 0, replayCalls = 0;
-        std::map<QString, int> outcomes;
+        std::map<QString, int> outcomes, plans;
     };
 
     static constexpr const char *kBase = "2024-05-01 08:00:00";
@@ -414,6 +676,18 @@ protected:
                              .arg(QLatin1String(what), TimeText(written), TimeText(now))};
     }
 
+    // The stay's time in its room ends: it had the room up to the moment `written` its bill closed (of which
+    // the seconds after the step's moment `now` only perhaps); `typedEnd`: the end stated cut into that time.
+    void Leave(TRun &r, TStay &stay, const QDateTime &now, const QDateTime &written, bool typedEnd)
+    {
+        TStint &st = r.facts.stints[size_t(stay.stint)];
+        st.spans.Add(st.openFrom, Sec(written));
+        st.unsure.Add(Sec(now) + 1, Sec(written));
+        st.openFrom = -1;
+        st.steps.push_back({r.step, false});
+        st.typed = st.typed || typedEnd;
+    }
+
     // A bill of the stay closed at `written` over its time in its room up to the end `stated`.
     void Closed(TRun &r, int stay, const TBillKey &key, const QString &name, const QDateTime &stated,
                 const QDateTime &written)
@@ -423,6 +697,7 @@ protected:
         b.key = key;
         b.name = name;
         b.stay = stay;
+        b.stint = s.stint;
         b.room = s.room;
         b.from = s.from;
         b.stated = stated;
@@ -485,7 +760,14 @@ protected:
             added.team = team;
             added.room = s.room;
             added.djTime = added.from = t;
-            added.typed = typed;
+            TStint st;
+            st.stay = n;
+            st.room = s.room;
+            st.openFrom = Sec(now);
+            st.steps.push_back({s.id, true});
+            st.typed = t != now;
+            added.stint = int(f.stints.size());
+            f.stints.push_back(st);
             f.stays.push_back(added);
             r.moments.push_back(t);
             what = QStringLiteral("%1 checks in, %2").arg(StayText(added), when);
@@ -513,16 +795,21 @@ protected:
             c.user = s.room;
             c.account = s.account;
             c.free = s.table == kLocalCallTable && !r.countAll && bit <= r.freeBelowBit;
-            c.start = t;
+            c.stamp = t;
+            c.stored = Sec(now);
+            c.made = std::min(Sec(t), c.stored);
             c.storedStep = s.id;
             f.calls.push_back(c);
             r.moments.push_back(t);
-            what = QStringLiteral("c%1: %2%3%4 %5 #%6 started %7")
+            const qint64 early = Sec(t) - c.stored;
+            what = QStringLiteral("c%1: %2%3%4 %5 #%6 stamped %7%8")
                        .arg(bit)
                        .arg(UserName(s.room), s.account ? QStringLiteral(" under an account code") : QString(),
                             c.free ? QStringLiteral(" free") : QString(), c.table)
                        .arg(c.id)
-                       .arg(TimeText(t));
+                       .arg(TimeText(t), early > 0   ? QStringLiteral(" (%1 s ahead, made as stored)").arg(early)
+                                         : early < 0 ? QStringLiteral(" (stored %1 s later)").arg(-early)
+                                                     : QString());
             return TOutcome::Done;
         }
         case TKind::CheckOut: {
@@ -539,10 +826,10 @@ protected:
                 return refused(t < stay->djTime);
             const QDateTime written = CheckOutWritten(stay->djlsh);
             CheckWritten(written, now, "check-out record");
+            Leave(r, *stay, now, written, typed && t < written);
             Closed(r, IndexOf(r, stay), {stay->djlsh, 0}, stay->name + QStringLiteral("'s check-out"), t, written);
             stay->state = TStayState::CheckedOut;
             stay->jzTime = t;
-            stay->typed = stay->typed || typed;
             r.lastOut = stay->step;
             what = QStringLiteral("%1 checks out, %2").arg(StayText(*stay), when);
             return TOutcome::Done;
@@ -560,12 +847,17 @@ protected:
                 throw TFault{QStringLiteral("the team of an in-house stay is not in house")};
             if (!Try(refusal, [&] {
                     // As the team page settles and checks out: every room computed at the time, then the rooms.
+                    // Each room closes its bill over what the settling settled it on, as the check-out page
+                    // hands it on.
                     QvTransaction([&] { RecomputeTeam(team, t, true, false); });
+                    const auto settled = team.SettledRooms;
                     team.LoadByTeamId(stay->team, "TuanDuiHuiYiDengJi");
                     TqvStrItems<TRoomOption> rooms;
                     for (const TStay *x : leaving) {
                         TRoomOption room;
                         room.LoadByDjlsh(x->djlsh, "RuZhuDengJi");
+                        if (const auto it = settled.find(x->djlsh); it != settled.end())
+                            room.Settled = it->second;
                         room.jzYuan = QStringLiteral("收银员");
                         room.jzStyle = QStringLiteral("现金");
                         rooms.Add(room.RoomNum, room);
@@ -579,10 +871,10 @@ protected:
             for (TStay *x : leaving) {
                 const QDateTime written = CheckOutWritten(x->djlsh);
                 CheckWritten(written, now, "check-out record");
+                Leave(r, *x, now, written, typed && t < written);
                 Closed(r, IndexOf(r, x), {x->djlsh, 0}, x->name + QStringLiteral("'s check-out"), t, written);
                 x->state = TStayState::CheckedOut;
                 x->jzTime = t;
-                x->typed = x->typed || typed;
                 r.lastOut = x->step;
                 names << StayText(*x);
             }
@@ -601,16 +893,28 @@ protected:
             const auto [hf, written] = LastRoomChange(stay->djlsh);
             CheckWritten(written, now, "room change");
             const QString from = UserName(stay->room);
+            // A time stated earlier than the change was written cuts into the guest's time in the old room and
+            // gives him time in the new one he did not have; one stated later is the moment for both.
+            const bool typedEarlier = typed && t < written;
+            Leave(r, *stay, now, written, typedEarlier);
             Closed(r, IndexOf(r, stay), {stay->djlsh, hf},
                    QStringLiteral("%1's room change %2→%3 (#%4)").arg(stay->name, from, UserName(s.room)).arg(hf), t,
                    written);
-            // The guest is in the new room from the time stated, or from when the change was written where the
-            // time stated is later: the old room's bill closed then.
+            // The guest is in the new room from the moment the change was done (on the server somewhere between
+            // the step's moment and the moment it was written); its stated time there begins at the time stated,
+            // or, where that is later, at the moment written.
+            TStint st;
+            st.stay = IndexOf(r, stay);
+            st.room = s.room;
+            st.openFrom = Sec(now);
+            st.unsure.Add(Sec(now), Sec(written) - 1);
+            st.steps.push_back({s.id, true});
+            st.typed = typedEarlier;
+            stay->stint = int(f.stints.size());
+            f.stints.push_back(st);
             stay->room = s.room;
             stay->djTime = t;
             stay->from = std::min(t, written);
-            stay->moved = true;
-            stay->typed = stay->typed || typed;
             what =
                 QStringLiteral("%1 moves from %2, %3 (written %4)").arg(StayText(*stay), from, when, TimeText(written));
             return TOutcome::Done;
@@ -626,8 +930,11 @@ protected:
             if (bill < 0)
                 throw TFault{QStringLiteral("the undone check-out has no bill")};
             f.bills[size_t(bill)].endedStep = s.id;
+            f.bills[size_t(bill)].undone = true;
+            // The guest has the room again from now on, not for the time since he left.
+            f.stints[size_t(stay->stint)].openFrom = Sec(now);
+            f.stints[size_t(stay->stint)].steps.push_back({s.id, true});
             stay->state = TStayState::InHouse;
-            stay->undone = true;
             what = QStringLiteral("%1's check-out undone").arg(StayText(*stay));
             return TOutcome::Done;
         }
@@ -661,7 +968,7 @@ protected:
             if (!Try(refusal, [&] { SaveEditedStay(edited, asRead); }))
                 return refused(false);
             stay->djTime = stay->from = t;
-            stay->typed = true;
+            f.stints[size_t(stay->stint)].typed = true;
             r.moments.push_back(t);
             what = QStringLiteral("%1's check-in time changed to %2").arg(StayText(*stay), TimeText(t));
             return TOutcome::Done;
@@ -677,11 +984,132 @@ protected:
             for (TStay &x : f.stays)
                 if (x.state != TStayState::InHouse)
                     x.state = TStayState::Reset;
+            f.lastReset = s.id;
             what = QStringLiteral("registration serials reset");
             return TOutcome::Done;
         }
+        case TKind::Upgrade: {
+            if (f.upgrade.step >= 0 || f.bills.empty())
+                return TOutcome::Skipped;
+            return Upgrade(r, what);
+        }
         }
         return TOutcome::Skipped;
+    }
+
+    // The bills' times as the books keep them, by bill in force; a piece of no bill in force, or pieces of one
+    // bill that overlap, are faults.
+    std::map<int, TSpans> BillTimes(const TFacts &f)
+    {
+        std::map<int, TSpans> times;
+        std::map<int, qint64> seconds;
+        QString fault;
+        ForRows("select djlsh, HuanFangId, RoomNum, FromTime, ToTime from ZhangDanShiDuan", [&](QSqlQuery &q) {
+            const int bill = f.BillInForce({q.value(0).toInt(), q.value(1).toInt()});
+            const TSec from = Sec(DateTimeOf(q.value(3))), to = Sec(DateTimeOf(q.value(4)));
+            const QString text =
+                QStringLiteral("%1 from %2 to %3").arg(q.value(2).toString().trimmed(), SecText(from), SecText(to));
+            if (bill < 0) {
+                fault = QStringLiteral("the books keep the time of stay %1's bill %2 (%3), which is not in force")
+                            .arg(q.value(0).toInt())
+                            .arg(q.value(1).toInt())
+                            .arg(text);
+                return;
+            }
+            if (q.value(2).toString().trimmed() != UserName(f.bills[size_t(bill)].room) || from > to)
+                fault = QStringLiteral("%1 keeps the time %2").arg(f.BillName(bill), text);
+            times[bill].Add(from, to);
+            seconds[bill] += to - from + 1;
+        });
+        // Pieces of one bill that overlap hold fewer seconds together than one by one.
+        for (const auto &[bill, spans] : times)
+            if (spans.Seconds() != seconds[bill])
+                fault = QStringLiteral("%1 keeps pieces of time that overlap: %2").arg(f.BillName(bill), spans.Text());
+        if (!fault.isEmpty())
+            throw TFault{fault};
+        return times;
+    }
+
+    // Two bills of different guests of `room`, in force, whose stated times meet and that closed in one second:
+    // the books cannot tell which closed first.
+    static bool OrderUnknown(const TFacts &f, int room)
+    {
+        for (size_t i = 0; i < f.bills.size(); ++i)
+            for (size_t j = i + 1; j < f.bills.size(); ++j) {
+                const TBill &a = f.bills[i], &b = f.bills[j];
+                if (a.room == room && b.room == room && a.InForce() && b.InForce() && a.stay != b.stay &&
+                    Sec(a.closedAt) == Sec(b.closedAt) && !a.Stated().Meet(b.Stated()).Empty())
+                    return true;
+            }
+        return false;
+    }
+    // A room whose bills' times the records alone give again: none of its bills since the last reset was undone
+    // or deleted, and their order is known.
+    static bool PlainRoom(const TFacts &f, int room)
+    {
+        for (const TBill &b : f.bills)
+            if (b.room == room && b.closedStep > f.lastReset && (b.undone || b.deleted))
+                return false;
+        return !OrderUnknown(f, room);
+    }
+
+    // The upgrade of a database of the version that kept the bills' calls but not their times (the times and
+    // their markers gone), as the start-up runs it. What the books then tell of who had which room is noted: the
+    // records' stated times, a deleted record's calls from the first to the moment it closed, a stay in house
+    // from its stated start. In a plain room every bill has its time again as it was.
+    TOutcome Upgrade(TRun &r, QString &what)
+    {
+        TFacts &f = r.facts;
+        const std::map<int, TSpans> live = BillTimes(f);
+        QString refusal;
+        if (!Try(refusal, [&] {
+                QvTransaction([&] {
+                    Exec("delete from ZhangDanShiDuan");
+                    Exec("delete from QvSerial where SerialName like 'ZhangDanShiDuan%'");
+                });
+                BuildBillCallsOnce();
+            }))
+            throw TFault{QStringLiteral("refused: ") + refusal};
+        f.upgrade.step = r.step;
+        f.upgrade.moment = Sec(r.now);
+        std::map<int, TSec> firstCall; // by bill
+        for (size_t i = 0; i < r.postedTo.size(); ++i) {
+            const int bill = r.postedTo[i];
+            if (bill >= 0)
+                firstCall[bill] =
+                    firstCall.count(bill) ? std::min(firstCall[bill], Sec(f.calls[i].stamp)) : Sec(f.calls[i].stamp);
+        }
+        for (size_t i = 0; i < f.bills.size(); ++i) {
+            TBill &b = f.bills[i];
+            if (!b.InForce())
+                continue;
+            TSpans known = b.Stated();
+            if (b.deleted) {
+                b.remade = true;
+                const TSec closed = Sec(b.closedAt);
+                known = firstCall.count(int(i)) ? TSpans(std::min(firstCall[int(i)], closed), closed) : TSpans();
+                b.remadeTime = known;
+            }
+            f.upgrade.known[{b.room, b.stay}].Add(known);
+        }
+        for (size_t i = 0; i < f.stays.size(); ++i) {
+            const TStay &s = f.stays[i];
+            if (s.state == TStayState::InHouse)
+                f.upgrade.known[{s.room, int(i)}].Add(Sec(s.from), Sec(r.now));
+        }
+        const std::map<int, TSpans> remade = BillTimes(f);
+        for (size_t i = 0; i < f.bills.size(); ++i) {
+            const TBill &b = f.bills[i];
+            if (!b.InForce() || !PlainRoom(f, b.room))
+                continue;
+            const TSpans before = live.count(int(i)) ? live.at(int(i)) : TSpans();
+            const TSpans after = remade.count(int(i)) ? remade.at(int(i)) : TSpans();
+            if (before != after)
+                throw TFault{QStringLiteral("made again by the upgrade, %1 keeps the time %2; it kept %3")
+                                 .arg(b.name, after.Text(), before.Text())};
+        }
+        what = QStringLiteral("the bills' times made again by the upgrade of a database that kept their calls only");
+        return TOutcome::Done;
     }
 
     // The books against the facts: the calls posted, the figures and times of the bills, the stays, and (with
@@ -689,6 +1117,7 @@ protected:
     QString CheckBooks(TRun &r, bool inHouseFigures)
     {
         TFacts &f = r.facts;
+        const TSec now = Sec(r.now);
         std::map<std::pair<QString, int>, int> callOf;
         for (size_t i = 0; i < f.calls.size(); ++i)
             callOf[{f.calls[i].table.toLower(), f.calls[i].id}] = int(i);
@@ -698,15 +1127,22 @@ protected:
                 fault = text;
         };
 
-        // The calls the bills hold.
+        // (a) The calls the bills hold: each on one bill in force, at its cost.
         std::vector<int> postedTo(f.calls.size(), -1);
-        std::map<int, TBits> posted; // by bill
+        std::vector<int> keptFor(f.calls.size(), -1); // a call an undone check-out left with its stay in house
+        std::map<int, TBits> posted;                  // by bill
         ForRows("select HdTable, HdId, djlsh, HuanFangId, callMoney from ZhangDanHuaDan", [&](QSqlQuery &q) {
             const QString table = q.value(0).toString().trimmed();
             const int id = q.value(1).toInt();
             const TBillKey key{q.value(2).toInt(), q.value(3).toInt()};
             const int bill = f.BillInForce(key);
             const auto it = callOf.find({table.toLower(), id});
+            if (key.hf == -1 && it != callOf.end()) {
+                if (keptFor[size_t(it->second)] >= 0)
+                    fail(QStringLiteral("c%1 is kept twice").arg(it->second));
+                keptFor[size_t(it->second)] = key.djlsh;
+                return;
+            }
             if (bill < 0) {
                 fail(QStringLiteral("%1 #%2 is posted to stay %3's bill %4, which is not in force")
                          .arg(table)
@@ -735,38 +1171,45 @@ protected:
         if (!fault.isEmpty())
             return fault;
 
-        // A bill holds only charged calls of its room, made in its guest's time there, stored before it closed,
-        // and none made while another guest's closed bill covered the room.
+        // (a) A bill holds only charged calls of its room, stored before it closed; (c) none made while another
+        // guest had the room.
         for (size_t i = 0; i < f.calls.size(); ++i) {
             const int bill = postedTo[i];
+            if (bill >= 0 && keptFor[i] >= 0)
+                return QStringLiteral("c%1 is on %2 and kept for stay %3 as well")
+                    .arg(i)
+                    .arg(f.BillName(bill))
+                    .arg(keptFor[i]);
+            if (keptFor[i] >= 0) {
+                const auto stay =
+                    std::find_if(f.stays.begin(), f.stays.end(), [&](const TStay &s) { return s.djlsh == keptFor[i]; });
+                if (stay == f.stays.end() || stay->state != TStayState::InHouse)
+                    return QStringLiteral("c%1 is kept for stay %2, which is not in house").arg(i).arg(keptFor[i]);
+            }
             if (bill < 0)
                 continue;
             const TCall &c = f.calls[i];
             const TBill &b = f.bills[size_t(bill)];
-            if (!c.Charged())
+            if (!c.Charged() || c.user != b.room)
                 return QStringLiteral("c%1, %2, is posted to %3")
                     .arg(i)
                     .arg(c.free      ? QStringLiteral("a free local call")
                          : c.account ? QStringLiteral("made under an account code")
-                                     : QStringLiteral("the front desk's"),
+                                     : QStringLiteral("a call of ") + UserName(c.user),
                          b.name);
-            if (!b.Covers(c))
-                return QStringLiteral("c%1 (%2, %3) is posted to %4, which covered %5 from %6 to %7")
-                    .arg(i)
-                    .arg(UserName(c.user), TimeText(c.start), b.name, UserName(b.room), TimeText(b.from),
-                         TimeText(b.to));
             if (c.storedStep > b.closedStep)
                 return QStringLiteral("c%1, stored at step #%2, is posted to %3, which closed at step #%4")
                     .arg(i)
                     .arg(c.storedStep)
                     .arg(b.name)
                     .arg(b.closedStep);
-            if (const TBill *other = f.OthersCover(c, b.stay, [&](const TBill &y) { return y.InForceWhen(b); }))
-                return QStringLiteral("c%1 (%2) is posted to %3, though %4 covered it when that closed")
+            const QString other = f.OthersCall(c, b.stay, f.stints[size_t(b.stint)].typed, now);
+            if (!other.isEmpty())
+                return QStringLiteral("c%1, made %2 while %3 had %4, is posted to %5")
                     .arg(i)
-                    .arg(TimeText(c.start), b.name, other->name);
+                    .arg(SecText(c.made), other, UserName(c.user), b.name);
         }
-        // A call stays on its bill until that bill is undone or reset.
+        // (a) A call stays on its bill until that bill is undone or reset.
         for (size_t i = 0; i < r.postedTo.size() && i < postedTo.size(); ++i) {
             const int before = r.postedTo[i];
             if (before >= 0 && f.bills[size_t(before)].InForce() && postedTo[i] != before)
@@ -776,8 +1219,8 @@ protected:
         }
         r.postedTo = postedTo;
 
-        // The figures of the closed bills are the sums of their calls; the bills undone or reset are gone, the
-        // deleted ones keep their calls.
+        // (a) The figures of the closed bills are the sums of their calls; the bills undone or reset are gone,
+        // the deleted ones keep their calls.
         std::map<int, TBits> figures;
         std::set<int> checkedOut;
         bool unknown = false;
@@ -811,50 +1254,54 @@ protected:
                 return QStringLiteral("%1's record was deleted and is still there").arg(b.name);
         }
 
-        // The times of the bills: each bill in force covered its guest's time in the room, and only those.
-        std::map<int, QString> times;
-        QString stray;
-        ForRows("select djlsh, HuanFangId, RoomNum, FromTime, ToTime from ZhangDanShiDuan", [&](QSqlQuery &q) {
-            const int bill = f.BillInForce({q.value(0).toInt(), q.value(1).toInt()});
-            const QString text = QStringLiteral("%1 from %2 to %3")
-                                     .arg(q.value(2).toString().trimmed(), TimeText(DateTimeOf(q.value(3))),
-                                          TimeText(DateTimeOf(q.value(4))));
-            if (bill < 0)
-                stray =
-                    QStringLiteral("stay %1's bill %2 (%3)").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(text);
-            times[bill] = text;
-        });
-        if (!stray.isEmpty())
-            return QStringLiteral("the books keep the time of %1, which is not in force").arg(stray);
+        // (d) The bills' times: no two guests' meet in a room; each within its stated time (a deleted record's
+        // made again from its calls: up to the moment it closed); each holds the time its guest had the room
+        // alone, unless he typed a time.
+        const std::map<int, TSpans> times = BillTimes(f);
+        for (const auto &[one, a] : times)
+            for (const auto &[other, b] : times) {
+                const TBill &x = f.bills[size_t(one)], &y = f.bills[size_t(other)];
+                if (one < other && x.room == y.room && x.stay != y.stay && !a.Meet(b).Empty())
+                    return QStringLiteral("%1 keeps the time %2, %3 the time %4: both hold %5")
+                        .arg(x.name, a.Text(), y.name, b.Text(), a.Meet(b).Text());
+            }
         for (size_t bill = 0; bill < f.bills.size(); ++bill) {
             const TBill &b = f.bills[bill];
-            if (!b.InForce() || b.from > b.to)
+            if (!b.InForce())
                 continue;
-            const QString expected =
-                QStringLiteral("%1 from %2 to %3").arg(UserName(b.room), TimeText(b.from), TimeText(b.to));
-            if (!times.count(int(bill)) || times.at(int(bill)) != expected)
-                return QStringLiteral("%1 keeps the time %2, its guest had %3")
-                    .arg(b.name, times.count(int(bill)) ? times.at(int(bill)) : QStringLiteral("none"), expected);
+            const TSpans pieces = times.count(int(bill)) ? times.at(int(bill)) : TSpans();
+            const TSpans bounds = b.remade ? TSpans(Sec(b.from), Sec(b.closedAt)) : b.Stated();
+            if (!bounds.Holds(pieces))
+                return QStringLiteral("%1 keeps the time %2, its guest stated %3")
+                    .arg(b.name, pieces.Text(), bounds.Text());
+            const TStint &st = f.stints[size_t(b.stint)];
+            if (st.typed)
+                continue;
+            const TSpans alone = st.Sure(now).Minus(f.Unclear(b.room, b.stay, now));
+            if (!pieces.Holds(alone))
+                return QStringLiteral("%1 keeps the time %2, its guest had %3 alone in %4")
+                    .arg(b.name, pieces.Text(), alone.Text(), UserName(b.room));
         }
 
-        // A guest who typed no time and was never undone has on his bill every charged call of his room and time
-        // stored before it closed (unless another guest's closed bill covered it, or another of his bills holds it).
+        // (b) A guest who typed no time has on his bill every charged call he made while he had the room alone
+        // and stored before the bill closed. A call stamped in a second the guest may or may not have had the room
+        // (on the server, between a step's moment and the moment its bill closed) is left out even where the order
+        // of the steps tells that he had it: the books hold its stamp, not when it was stored.
         for (size_t bill = 0; bill < f.bills.size(); ++bill) {
             const TBill &b = f.bills[bill];
-            const TStay &guest = f.stays[size_t(b.stay)];
-            if (!b.InForce() || guest.typed || guest.undone)
+            const TStint &st = f.stints[size_t(b.stint)];
+            if (!b.InForce() || st.typed)
                 continue;
+            const TSpans unclear = f.Unclear(b.room, b.stay, now);
             for (size_t i = 0; i < f.calls.size(); ++i) {
                 const TCall &c = f.calls[i];
-                if (!c.Charged() || !b.Covers(c) || c.storedStep > b.closedStep || postedTo[i] == int(bill))
+                if (!c.Charged() || c.storedStep > b.closedStep || postedTo[i] == int(bill) ||
+                    !TFacts::HadIt(st, c, true, now) || unclear.Contains(c.made) || st.unsure.Contains(Sec(c.stamp)))
                     continue;
-                if (postedTo[i] >= 0 && f.bills[size_t(postedTo[i])].stay == b.stay)
-                    continue;
-                if (f.OthersCover(c, b.stay, [&](const TBill &y) { return y.InForceWhen(b); }))
-                    continue;
-                return QStringLiteral("c%1 (%2), made while %3 had %4 and stored before the bill closed, is on %5")
+                return QStringLiteral("c%1, made %2 while %3 had %4 and stored before %5 closed, is on %6")
                     .arg(i)
-                    .arg(TimeText(c.start), guest.name, UserName(b.room), f.BillName(postedTo[i]));
+                    .arg(SecText(c.made), f.stays[size_t(b.stay)].name, UserName(b.room), b.name,
+                         f.BillName(postedTo[i]));
             }
         }
 
@@ -874,67 +1321,62 @@ protected:
         }
         if (!inHouseFigures)
             return QString();
-        // A stay in house is charged charged calls of its room and time up to the present, held by no bill and
-        // made while no other guest's closed bill covered the room; an untyped, never undone guest all of them.
+        // A stay in house is charged only charged calls of its room held by no bill, none made while another
+        // guest had the room (c), and, unless it typed a time, every one it made while it had the room alone (b).
         for (size_t index = 0; index < f.stays.size(); ++index) {
             const TStay &s = f.stays[index];
             if (s.state != TStayState::InHouse)
                 continue;
+            const TStint &st = f.stints[size_t(s.stint)];
             // As the check-out window shows it with a settlement time typed three hours ahead.
             const QDateTime to = std::max(r.now, s.djTime).addSecs(3 * 3600);
             TRoomOption stay;
             stay.LoadByDjlsh(s.djlsh, "RuZhuDengJi");
             stay.CalcCharges(false, to);
-            const QDateTime present = Pg() ? ServerNow().addSecs(1) : r.now;
             const TBits figure = FigureBits(stay.dhFei);
+            const TSpans unclear = f.Unclear(s.room, int(index), now);
             for (size_t i = 0; i < f.calls.size(); ++i) {
                 const TCall &c = f.calls[i];
                 const bool charged = (figure >> i) & 1;
-                const bool inTime = c.Charged() && c.user == s.room && s.from <= c.start && c.start <= to;
-                const TBill *other = f.OthersCover(c, int(index), [](const TBill &y) { return y.InForce(); });
-                if (charged && (!inTime || c.start > present || postedTo[i] >= 0 || other))
-                    return QStringLiteral("%1 in house up to %2 is charged c%3 (%4), %5")
+                const bool own = c.Charged() && c.user == s.room;
+                if (charged) {
+                    QString why;
+                    if (!own)
+                        why = QStringLiteral("not a charged call of its room");
+                    else if (postedTo[i] >= 0)
+                        why = QStringLiteral("held by ") + f.BillName(postedTo[i]);
+                    else if (keptFor[i] >= 0 && keptFor[i] != s.djlsh)
+                        why = QStringLiteral("kept for stay %1").arg(keptFor[i]);
+                    else if (const QString other = f.OthersCall(c, int(index), st.typed, now); !other.isEmpty())
+                        why = QStringLiteral("made %1 while %2 had the room").arg(SecText(c.made), other);
+                    if (!why.isEmpty())
+                        return QStringLiteral("%1 in house up to %2 is charged c%3 (stamped %4), %5")
+                            .arg(StayText(s), TimeText(to))
+                            .arg(i)
+                            .arg(TimeText(c.stamp), why);
+                } else if (own && !st.typed && TFacts::HadIt(st, c, true, now) && !unclear.Contains(c.made) &&
+                           !st.unsure.Contains(Sec(c.stamp))) {
+                    return QStringLiteral("%1 in house up to %2 is not charged c%3, made %4 while it had the room")
                         .arg(StayText(s), TimeText(to))
                         .arg(i)
-                        .arg(TimeText(c.start), !inTime             ? QStringLiteral("not of its room and time")
-                                                : c.start > present ? QStringLiteral("started after the present")
-                                                : postedTo[i] >= 0
-                                                    ? QStringLiteral("held by ") + f.BillName(postedTo[i])
-                                                    : QStringLiteral("covered by ") + other->name);
-                if (!charged && inTime && !s.typed && !s.undone && c.start <= r.now && postedTo[i] < 0 && !other)
-                    return QStringLiteral("%1 in house up to %2 is not charged c%3 (%4), its own call")
-                        .arg(StayText(s), TimeText(to))
-                        .arg(i)
-                        .arg(TimeText(c.start));
+                        .arg(SecText(c.made));
+                }
             }
         }
         return QString();
     }
 
-    // The end of a history whose bills closed in different seconds, replayed through the upgrade of a database
-    // that kept no calls and times: what it can know is the same. `compared` counts the calls compared.
+    // The end of the history replayed through the upgrade of a database that kept no calls and times: what it
+    // can know is the same. `compared` counts the calls compared.
     QString CheckReplay(TRun &r, int &compared)
     {
         TFacts &f = r.facts;
-        std::set<QDateTime> moments;
-        for (const TBill &b : f.bills) {
-            if (!b.InForce() || b.deleted)
-                continue;
-            if (!moments.insert(b.closedAt).second)
-                return QString(); // two bills closed in one second: the upgrade cannot know their order
-        }
-        std::map<int, QString> liveTimes;
-        ForRows("select djlsh, HuanFangId, RoomNum, FromTime, ToTime from ZhangDanShiDuan", [&](QSqlQuery &q) {
-            liveTimes[f.BillInForce({q.value(0).toInt(), q.value(1).toInt()})] =
-                QStringLiteral("%1 %2 %3")
-                    .arg(q.value(2).toString().trimmed(), TimeText(DateTimeOf(q.value(3))),
-                         TimeText(DateTimeOf(q.value(4))));
-        });
+        const std::map<int, TSpans> liveTimes = BillTimes(f);
         const std::vector<int> live = r.postedTo;
         QvTransaction([&] {
             Exec("delete from ZhangDanHuaDan");
             Exec("delete from ZhangDanShiDuan");
-            Exec("delete from QvSerial where SerialName in ('ZhangDanHuaDan', 'ZhangDanShiDuan')");
+            Exec("delete from QvSerial where SerialName = 'ZhangDanHuaDan' or SerialName like 'ZhangDanShiDuan%'");
         });
         BuildBillCallsOnce();
         std::map<std::pair<QString, int>, int> callOf;
@@ -949,10 +1391,18 @@ protected:
         r.replayed = true;
         for (size_t i = 0; i < f.calls.size(); ++i) {
             const TCall &c = f.calls[i];
-            bool knowable = c.Charged();
-            for (const TBill &b : f.bills)
-                if (b.Covers(c) && (b.closedStep < c.storedStep || !b.InForce() || b.deleted))
-                    knowable = false; // reported after a bill covering it closed, or in a time the upgrade never sees
+            // The upgrade knows no call stamped after it was stored (it cannot tell that it was), none reported
+            // after a bill over its stamp closed, none in a time the upgrade never sees (a bill undone, deleted
+            // or reset, or a deleted record's time as an earlier upgrade made it from its calls), and not the
+            // order of two bills that closed in one second.
+            bool knowable = c.Charged() && !c.Ahead() && !OrderUnknown(f, c.user);
+            for (const TBill &b : f.bills) {
+                if (b.room == c.user && b.Stated().Contains(Sec(c.stamp)) &&
+                    (b.closedStep < c.storedStep || !b.InForce() || b.deleted))
+                    knowable = false;
+                if (b.room == c.user && b.remade && b.remadeTime.Contains(Sec(c.stamp)))
+                    knowable = false;
+            }
             if (!knowable)
                 continue;
             ++compared;
@@ -961,22 +1411,16 @@ protected:
                     .arg(i)
                     .arg(f.BillName(replayed[i]), f.BillName(live[i]));
         }
-        std::map<int, QString> replayTimes;
-        ForRows("select djlsh, HuanFangId, RoomNum, FromTime, ToTime from ZhangDanShiDuan", [&](QSqlQuery &q) {
-            replayTimes[f.BillInForce({q.value(0).toInt(), q.value(1).toInt()})] =
-                QStringLiteral("%1 %2 %3")
-                    .arg(q.value(2).toString().trimmed(), TimeText(DateTimeOf(q.value(3))),
-                         TimeText(DateTimeOf(q.value(4))));
-        });
+        const std::map<int, TSpans> replayTimes = BillTimes(f);
         for (size_t bill = 0; bill < f.bills.size(); ++bill) {
             const TBill &b = f.bills[bill];
-            if (!b.InForce() || b.deleted)
+            if (!b.InForce() || b.deleted || !PlainRoom(f, b.room))
                 continue;
-            const QString before = liveTimes.count(int(bill)) ? liveTimes.at(int(bill)) : QStringLiteral("none");
-            const QString after = replayTimes.count(int(bill)) ? replayTimes.at(int(bill)) : QStringLiteral("none");
+            const TSpans before = liveTimes.count(int(bill)) ? liveTimes.at(int(bill)) : TSpans();
+            const TSpans after = replayTimes.count(int(bill)) ? replayTimes.at(int(bill)) : TSpans();
             if (before != after)
                 return QStringLiteral("replayed through the upgrade, %1 keeps the time %2, live it kept %3")
-                    .arg(b.name, after, before);
+                    .arg(b.name, after.Text(), before.Text());
         }
         return QString();
     }
@@ -1018,12 +1462,18 @@ protected:
                 QString key = QLatin1String(KindName(step->kind));
                 if (outcome == TOutcome::Refused)
                     key += QStringLiteral(" refused: ") + what.section(QStringLiteral("refused: "), 1).left(24);
+                else if (step->kind == TKind::Call)
+                    key = r.facts.calls.back().Ahead() ? QStringLiteral("call stamped ahead")
+                          : Sec(r.facts.calls.back().stamp) < r.facts.calls.back().stored
+                              ? QStringLiteral("call stamped behind or reported late")
+                              : QStringLiteral("call stamped as stored");
                 ++tally->outcomes[key];
             }
             // The charges of the stays in house after every step of some histories, else where a stay's time
             // changed (and at the end): every check-out compares them with what it posts anyway.
             const bool figures = r.everyStep || step->kind == TKind::Undo || step->kind == TKind::Move ||
-                                 step->kind == TKind::Edit || (step->kind == TKind::CheckIn && step->time.isValid());
+                                 step->kind == TKind::Edit || step->kind == TKind::Upgrade ||
+                                 (step->kind == TKind::CheckIn && step->time.isValid());
             const QString fault = Checked(r, [&] { return CheckBooks(r, figures); });
             if (!fault.isEmpty())
                 return QStringLiteral("after step #%1: %2").arg(step->id).arg(fault);
@@ -1120,10 +1570,161 @@ protected:
             return QDateTime();
         return Chance(rng, 50) ? Earlier(r, rng, now) : Later(rng, now);
     }
-
-    std::optional<TStep> Generate(TRun &r, std::mt19937_64 &rng, int id, int length)
+    // A call's stamp (invalid: the moment it is stored). Stored as it ends, at once: stamped by the history's
+    // exchange, or by one whose clock runs ahead (seconds to five minutes: made when stored) or behind; or
+    // reported late by minutes to hours, on a time the history used, or in a time a guest had the room. A late
+    // report is stamped when it was made: one of an exchange running ahead, stamped after it was made and
+    // before it was stored, cannot be told from a call made at its stamp, and the histories leave it out.
+    static QDateTime CallStamp(const TRun &r, std::mt19937_64 &rng, const QDateTime &now, int room)
     {
-        if (id >= length)
+        const int when = Below(rng, 100);
+        const auto seconds = [&] { return Chance(rng, 50) ? Between(rng, 1, 10) : Between(rng, 11, 300); };
+        if (when < 34)
+            return r.exchange == 0 ? QDateTime() : now.addSecs(r.exchange);
+        if (when < 52)
+            return now.addSecs(-Between(rng, 60, 3600));
+        if (when < 62)
+            return Earlier(r, rng, now);
+        if (when < 65)
+            return now.addSecs(-Between(rng, 3601, 3 * 3600));
+        if (when < 74) {
+            // A second some guest had the room.
+            std::vector<const TStint *> stints;
+            for (const TStint &st : r.facts.stints)
+                if (st.room == room && !st.spans.Empty())
+                    stints.push_back(&st);
+            if (!stints.empty()) {
+                const TStint &st = *stints[size_t(Below(rng, int(stints.size())))];
+                const TSpans spans = st.spans.Meet(TSpans(kLongAgo, Sec(now)));
+                if (!spans.Empty())
+                    return QDateTime::fromSecsSinceEpoch(spans.Nth(Between(rng, 0, spans.Seconds() - 1)));
+            }
+            return now.addSecs(-Between(rng, 60, 3600));
+        }
+        if (when < 87)
+            return now.addSecs(seconds());
+        return now.addSecs(-seconds());
+    }
+
+    static std::vector<TPlanned> PlanSteps(TPlan plan, std::mt19937_64 &rng)
+    {
+        std::vector<TPlanned> steps;
+        const auto add = [&](TKind kind, int guest, bool late = false) { steps.push_back({kind, guest, late}); };
+        const auto inAndOut = [&](int guest) {
+            add(TKind::CheckIn, guest);
+            add(TKind::Call, guest);
+            add(TKind::CheckOut, guest);
+        };
+        const auto undoAndOut = [&](int guest) {
+            add(TKind::Undo, guest);
+            add(TKind::CheckOut, guest);
+        };
+        switch (plan) {
+        case TPlan::None:
+            break;
+        case TPlan::TwoInTurn:
+            // D, E; undo D, D out; undo E, E out.
+            inAndOut(0);
+            inAndOut(1);
+            undoAndOut(0);
+            undoAndOut(1);
+            break;
+        case TPlan::ThreeInTurn: {
+            inAndOut(0);
+            inAndOut(1);
+            inAndOut(2);
+            std::vector<int> order{0, 1, 2};
+            if (Chance(rng, 50))
+                std::shuffle(order.begin(), order.end(), rng);
+            for (int guest : order)
+                undoAndOut(guest);
+            if (Chance(rng, 30))
+                undoAndOut(order.front());
+            break;
+        }
+        case TPlan::DeletedThenUndo:
+            // G out; F in and out, F's record deleted (mostly then the upgrade); a late report of F's time; G
+            // undone and out.
+            inAndOut(0);
+            inAndOut(1);
+            add(TKind::Delete, 1);
+            if (Chance(rng, 75))
+                add(TKind::Upgrade, 0);
+            add(TKind::Call, 1, true);
+            undoAndOut(0);
+            break;
+        }
+        return steps;
+    }
+    static const char *PlanName(TPlan plan)
+    {
+        switch (plan) {
+        case TPlan::None:
+            return "random steps";
+        case TPlan::TwoInTurn:
+            return "two guests undone in turn";
+        case TPlan::ThreeInTurn:
+            return "three guests undone in turn";
+        case TPlan::DeletedThenUndo:
+            return "an undo after a later guest's record was deleted";
+        }
+        return "?";
+    }
+
+    // The next step of the plan, or a call between its steps.
+    TStep Planned(TRun &r, std::mt19937_64 &rng, TStep s)
+    {
+        const QDateTime now = s.clock;
+        if (r.facts.calls.size() < size_t(kMaxCalls) && Chance(rng, 45)) {
+            s.kind = TKind::Call;
+            s.room = Chance(rng, 80) ? 0 : Chance(rng, 50) ? 1 : kFrontDesk;
+            s.account = Chance(rng, 4);
+            s.table = !r.countAll && Chance(rng, 30) ? kLocalCallTable : Below(rng, int(std::size(kCallTables)));
+            s.time = CallStamp(r, rng, now, s.room);
+            return s;
+        }
+        const TPlanned p = r.planned[r.planNext++];
+        s.kind = p.kind;
+        s.stay = p.guest < int(r.planGuests.size()) ? r.planGuests[size_t(p.guest)] : -1;
+        switch (p.kind) {
+        case TKind::CheckIn:
+            s.room = 0;
+            if (!r.untyped && Chance(rng, 25))
+                s.time = Earlier(r, rng, now);
+            r.planGuests.resize(std::max(r.planGuests.size(), size_t(p.guest + 1)), -1);
+            r.planGuests[size_t(p.guest)] = s.id;
+            break;
+        case TKind::CheckOut:
+            s.time = Stated(r, rng, now);
+            break;
+        case TKind::Call: {
+            s.room = 0;
+            s.table = Below(rng, int(std::size(kCallTables) - 1)); // never free
+            const TStay *guest = r.facts.StayOfStep(s.stay);
+            if (p.late) {
+                if (guest && !r.facts.stints[size_t(guest->stint)].spans.Empty()) {
+                    const TSpans &spans = r.facts.stints[size_t(guest->stint)].spans;
+                    s.time = QDateTime::fromSecsSinceEpoch(spans.Nth(Between(rng, 0, spans.Seconds() - 1)));
+                } else {
+                    s.time = now.addSecs(-Between(rng, 60, 3600));
+                }
+            } else if (r.exchange != 0) {
+                s.time = now.addSecs(r.exchange);
+            } else if (Chance(rng, 25)) {
+                s.time = now.addSecs(Chance(rng, 50) ? Between(rng, 1, 10) : Between(rng, 11, 300));
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return s;
+    }
+
+    std::optional<TStep> Generate(TRun &r, std::mt19937_64 &rng, int id)
+    {
+        const bool planning = r.planNext < r.planned.size();
+        if (!planning && id >= r.length)
             return std::nullopt;
         TFacts &f = r.facts;
         TStep s;
@@ -1135,6 +1736,12 @@ protected:
             const int roll = Below(rng, 100);
             r.clock = r.clock.addSecs(roll < 5 ? 0 : roll < 60 ? Between(rng, 1, 120) : Between(rng, 121, 2400));
             s.clock = r.clock;
+        }
+        if (planning) {
+            s = Planned(r, rng, s);
+            if (r.planNext == r.planned.size())
+                r.length = id + 1 + Below(rng, 8);
+            return s;
         }
         const QDateTime now = s.clock;
         std::vector<TStay *> inHouse, single, team, checkedOut;
@@ -1164,7 +1771,7 @@ protected:
             choices.push_back({14, TKind::TeamCheckOut});
         if (!inHouse.empty() && !freeRooms.empty())
             choices.push_back({8, TKind::Move});
-        if (!checkedOut.empty() && !r.untyped)
+        if (!checkedOut.empty())
             choices.push_back({10, TKind::Undo});
         if (!checkedOut.empty())
             choices.push_back({3, TKind::Delete});
@@ -1172,6 +1779,8 @@ protected:
             choices.push_back({4, TKind::Edit});
         if (inHouse.empty() && !f.bills.empty())
             choices.push_back({2, TKind::Reset});
+        if (r.upgrades && f.upgrade.step < 0 && !f.bills.empty())
+            choices.push_back({4, TKind::Upgrade});
         if (choices.empty())
             return std::nullopt;
         int total = 0;
@@ -1192,24 +1801,13 @@ protected:
             if (!r.untyped && Chance(rng, 50))
                 s.time = Earlier(r, rng, now);
             break;
-        case TKind::Call: {
+        case TKind::Call:
             s.room = Chance(rng, 6) ? kFrontDesk : Below(rng, r.twoRooms ? 2 : 1);
             s.account = Chance(rng, 6);
             // Ordinary local calls more often where some are free.
             s.table = !r.countAll && Chance(rng, 30) ? kLocalCallTable : Below(rng, int(std::size(kCallTables)));
-            // Reported at once, late by minutes to an hour (the exchange reports a call when it ends, the capture
-            // may lag), on a time the history used, earlier still, or stamped ahead by an exchange's fast clock.
-            const int when = Below(rng, 100);
-            if (when >= 40 && when < 70)
-                s.time = now.addSecs(-Between(rng, 60, 3600));
-            else if (when >= 70 && when < 85)
-                s.time = Earlier(r, rng, now);
-            else if (when >= 85 && when < 90)
-                s.time = now.addSecs(-Between(rng, 3601, 3 * 3600));
-            else if (when >= 90)
-                s.time = now.addSecs(Between(rng, 1, 300));
+            s.time = CallStamp(r, rng, now, s.room);
             break;
-        }
         case TKind::CheckOut:
             s.stay = pick(single)->step;
             s.time = Stated(r, rng, now);
@@ -1239,6 +1837,7 @@ protected:
             s.time = Chance(rng, 15) ? now : Earlier(r, rng, now);
             break;
         case TKind::Reset:
+        case TKind::Upgrade:
             break;
         }
         return s;
@@ -1271,12 +1870,22 @@ protected:
             r.untyped = Chance(rng, 30);
             r.countAll = Chance(rng, 60);
             r.freeBelowBit = int(Between(rng, 1, 12));
-            const int length = 6 + Below(rng, 16);
+            r.length = 6 + Below(rng, 16);
+            const int plan = Below(rng, 100);
+            r.plan = plan < 14   ? TPlan::TwoInTurn
+                     : plan < 26 ? TPlan::ThreeInTurn
+                     : plan < 38 ? TPlan::DeletedThenUndo
+                                 : TPlan::None;
+            r.planned = PlanSteps(r.plan, rng);
+            r.upgrades = Chance(rng, 25);
+            const int exchange = Below(rng, 100);
+            r.exchange = exchange < 70 ? 0 : exchange < 85 ? Between(rng, 1, 300) : -Between(rng, 1, 300);
             r.base = r.clock = Pg() ? ServerNow() : At(kBase);
+            ++tally.plans[QLatin1String(PlanName(r.plan))];
             QString fault = RunSteps(
                 r,
                 [&](TRun &run, int i) {
-                    std::optional<TStep> step = Generate(run, rng, i, length);
+                    std::optional<TStep> step = Generate(run, rng, i);
                     if (step)
                         run.steps.push_back(*step);
                     return step;
@@ -1286,14 +1895,22 @@ protected:
             if (fault.isEmpty())
                 continue;
             ++tally.failed;
-            if (tally.failed > 3)
+            if (tally.failed > 3) {
+                // The first three are told in full (and shrunk); the rest by their seed and fault.
+                std::cout << "[ property ] history with seed " << r.seed << " failed too: " << fault.toStdString()
+                          << "\n";
                 continue;
+            }
             const QString steps = r.log.join(QStringLiteral("\n  "));
             const std::vector<TStep> reduced = Reduce(r, r.steps, fault);
             ADD_FAILURE() << "history with seed " << r.seed << " (VEXO_PROPERTY_SEED=" << r.seed
-                          << " VEXO_PROPERTY_HISTORIES=1 runs it alone), " << (r.twoRooms ? "two rooms" : "one room")
-                          << (r.countAll ? "" : ", local calls within the free limit free") << ":\n  "
-                          << steps.toStdString() << "\nleft to " << reduced.size() << " steps:\n  "
+                          << " VEXO_PROPERTY_HISTORIES=1 runs it alone), " << PlanName(r.plan) << ", "
+                          << (r.twoRooms ? "two rooms" : "one room")
+                          << (r.countAll ? "" : ", local calls within the free limit free")
+                          << (r.exchange > 0   ? ", the exchange's clock ahead"
+                              : r.exchange < 0 ? ", the exchange's clock behind"
+                                               : "")
+                          << ":\n  " << steps.toStdString() << "\nleft to " << reduced.size() << " steps:\n  "
                           << r.log.join(QStringLiteral("\n  ")).toStdString() << "\n"
                           << fault.toStdString();
         }
@@ -1301,6 +1918,8 @@ protected:
                   << " histories from seed " << firstSeed << ", " << tally.steps << " steps, " << tally.failed
                   << " failed, " << tally.replayed << " replayed through the upgrade (" << tally.replayCalls
                   << " calls compared), " << timer.elapsed() << " ms\n";
+        for (const auto &[what, n] : tally.plans)
+            std::cout << "[ property ]   " << what.toStdString() << ": " << n << " histories\n";
         for (const auto &[what, n] : tally.outcomes)
             std::cout << "[ property ]   " << what.toStdString() << ": " << n << "\n";
     }
@@ -1348,12 +1967,13 @@ protected:
                 s.time = Time(typed);
             return s.id;
         }
-        void Call(const char *clock, int room, const char *started = nullptr)
+        // A call stored at `clock`, stamped `stamp` (else then).
+        void Call(const char *clock, int room, const char *stamp = nullptr)
         {
             TStep &s = Add(TKind::Call, clock);
             s.room = room;
-            if (started)
-                s.time = Time(started);
+            if (stamp)
+                s.time = Time(stamp);
         }
         void CheckOut(const char *clock, int stay, const char *stated = nullptr)
         {
@@ -1370,118 +1990,218 @@ protected:
             s.time = Time(stated);
         }
         void Undo(const char *clock, int stay) { Add(TKind::Undo, clock).stay = stay; }
+        void Delete(const char *clock, int stay) { Add(TKind::Delete, clock).stay = stay; }
+        void Upgrade(const char *clock) { Add(TKind::Upgrade, clock); }
     };
-    // The calls on a stay's check-out record.
-    TBits CheckOutBill(TRun &r, int stayStep)
+    // The calls on a stay's check-out bill as the books held them at the end (a deleted record's included).
+    static TBits CheckOutBill(const TRun &r, int stayStep)
     {
-        const TStay *stay = r.facts.StayOfStep(stayStep);
+        const TStay *stay = nullptr;
+        for (const TStay &s : r.facts.stays)
+            if (s.step == stayStep)
+                stay = &s;
         if (!stay)
             return ~TBits(0);
-        TqvSqlParams p;
-        p.Add("djlsh", stay->djlsh, ftInteger);
-        return FigureBits(Float("select dhFei from LvKeJieZhangJiLu where djlsh = :djlsh", p));
+        const int bill = r.facts.BillInForce({stay->djlsh, 0});
+        TBits bits = 0;
+        for (size_t i = 0; i < r.postedTo.size(); ++i)
+            if (bill >= 0 && r.postedTo[i] == bill)
+                bits |= TBits(1) << i;
+        return bits;
     }
 };
 
-TEST_P(BillCallsHistories, CallsGivenBackByAnUndoAreBilledAtMostOnce)
+TEST_P(BillCallsHistories, EachGuestPaysHisOwnCallsAndNoOtherGuests)
 {
     vexotest::FixedClock clock(At(kBase));
+    // Each case names its guests' check-in steps and the calls their check-out bills hold at the end.
+    using TBills = std::vector<std::pair<int, TBits>>;
     struct Case {
         const char *what;
-        std::function<void(TScript &, int &a, int &b)> steps;
-        TBits aBill, bBill;
+        std::function<TBills(TScript &)> steps;
     };
     const Case cases[] = {
         // A's call at 10:00 is on A's first bill; undone, A's second bill is stated at 09:00 and leaves it; B,
         // whose check-in is typed 09:30, takes it; A's second check-out is undone and A leaves at 12:00.
         {"an undone bill's call taken by the next guest meanwhile",
-         [](TScript &s, int &a, int &b) {
-             a = s.CheckIn("08:00:00", 0);
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
              s.Call("10:00:00", 0);
              s.CheckOut("11:00:00", a);
              s.Undo("11:05:00", a);
              s.CheckOut("11:10:00", a, "09:00:00");
-             b = s.CheckIn("11:15:00", 0, "09:30:00");
+             const int b = s.CheckIn("11:15:00", 0, "09:30:00");
              s.CheckOut("11:40:00", b);
              s.Undo("11:45:00", a);
              s.CheckOut("12:00:00", a);
-         },
-         0, 1},
+             return TBills{{a, 0}, {b, 1}};
+         }},
         // A moves from 101 to 102 at 09:00 with the time stated 12:00; A's call in 102 at 10:00 is A's.
         {"an arrival stated later than the move counts from the move",
-         [](TScript &s, int &a, int &b) {
-             a = s.CheckIn("08:00:00", 0);
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
              s.Move("09:00:00", a, 1, "12:00:00");
              s.Call("10:00:00", 1);
              s.CheckOut("12:30:00", a);
-             b = a;
-         },
-         1, 1},
-        // A leaves at 09:00 holding the call; B, whose check-in is typed back over it, leaves in the same
-        // second. Then A's check-out is undone and A leaves again: B's closed time covers the call, so A's new
-        // bill does not take it (no bill holds it: B's time was typed over A's).
+             return TBills{{a, 1}};
+         }},
+        // A leaves at 09:00 holding his call; B, whose check-in is typed back over A's time, leaves in the same
+        // second: A's closed time leaves B's bill no time. A's check-out is undone and A leaves again: the call
+        // A made is his again.
         {"two bills of one second, the first undone",
-         [](TScript &s, int &a, int &b) {
-             a = s.CheckIn("08:00:00", 0);
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
              s.Call("08:30:00", 0);
              s.CheckOut("09:00:00", a);
-             b = s.CheckIn("09:00:00", 0, "08:00:00");
+             const int b = s.CheckIn("09:00:00", 0, "08:00:00");
              s.CheckOut("09:00:00", b);
              s.Undo("09:10:00", a);
              s.CheckOut("09:20:00", a);
-         },
-         0, 0},
+             return TBills{{a, 1}, {b, 0}};
+         }},
         {"two bills of one second, the second undone",
-         [](TScript &s, int &a, int &b) {
-             a = s.CheckIn("08:00:00", 0);
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
              s.Call("08:30:00", 0);
              s.CheckOut("09:00:00", a);
-             b = s.CheckIn("09:00:00", 0, "08:00:00");
+             const int b = s.CheckIn("09:00:00", 0, "08:00:00");
              s.CheckOut("09:00:00", b);
              s.Undo("09:10:00", b);
              s.CheckOut("09:20:00", b);
-         },
-         1, 0},
+             return TBills{{a, 1}, {b, 0}};
+         }},
         // A leaves at 09:00; B has the room 09:10 to 10:00; B's 09:50 call is reported at 10:05, after B's bill
         // closed; A's check-out is undone at 10:10 and A leaves at 10:20. Nobody typed a time. B's call is on no
         // bill: not on A's.
         {"a call reported after the next guest left, then an undo",
-         [](TScript &s, int &a, int &b) {
-             a = s.CheckIn("08:00:00", 0);
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
              s.Call("08:30:00", 0);
              s.CheckOut("09:00:00", a);
-             b = s.CheckIn("09:10:00", 0);
+             const int b = s.CheckIn("09:10:00", 0);
              s.CheckOut("10:00:00", b);
              s.Call("10:05:00", 0, "09:50:00");
              s.Undo("10:10:00", a);
              s.CheckOut("10:20:00", a);
-         },
-         1, 0},
+             return TBills{{a, 1}, {b, 0}};
+         }},
         // A leaves at 09:00; A's 08:55 call is reported at 09:05, the room empty; A's check-out is undone at
         // 09:30 and A leaves at 09:40: A pays his own call.
         {"a guest's own call reported after he left, then an undo",
-         [](TScript &s, int &a, int &b) {
-             a = s.CheckIn("08:00:00", 0);
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
              s.CheckOut("09:00:00", a);
              s.Call("09:05:00", 0, "08:55:00");
              s.Undo("09:30:00", a);
              s.CheckOut("09:40:00", a);
-             b = a;
-         },
-         1, 1},
+             return TBills{{a, 1}};
+         }},
+        // D, then E, each with a call; D undone and out again, then E undone, a call, E out: each pays his own.
+        {"two guests undone in turn",
+         [](TScript &s) {
+             const int d = s.CheckIn("19:58:46", 1);
+             s.Call("19:58:50", 1);
+             s.CheckOut("19:58:59", d);
+             const int e = s.CheckIn("19:59:14", 1);
+             s.Call("19:59:23", 1);
+             s.CheckOut("19:59:25", e);
+             s.Undo("19:59:50", d);
+             s.CheckOut("20:00:07", d);
+             s.Undo("20:00:20", e);
+             s.Call("20:00:30", 1);
+             s.CheckOut("20:00:40", e);
+             return TBills{{d, 1}, {e, 2 | 4}};
+         }},
+        // D, E and F in turn, each with a call, then each undone and out again in turn.
+        {"three guests undone in turn",
+         [](TScript &s) {
+             const int d = s.CheckIn("08:00:00", 0);
+             s.Call("08:10:00", 0);
+             s.CheckOut("08:20:00", d);
+             const int e = s.CheckIn("08:30:00", 0);
+             s.Call("08:40:00", 0);
+             s.CheckOut("08:50:00", e);
+             const int f = s.CheckIn("09:00:00", 0);
+             s.Call("09:10:00", 0);
+             s.CheckOut("09:20:00", f);
+             s.Undo("09:30:00", d);
+             s.CheckOut("09:40:00", d);
+             s.Undo("09:50:00", e);
+             s.CheckOut("10:00:00", e);
+             s.Undo("10:10:00", f);
+             s.CheckOut("10:20:00", f);
+             return TBills{{d, 1}, {e, 2}, {f, 4}};
+         }},
+        // A's last call is stored at 08:59:30 by an exchange three minutes fast (stamped 09:02:30); A leaves at
+        // 09:00 and B has the room from 09:01 to 09:10: the call is A's.
+        {"a call stamped ahead by a fast exchange",
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
+             s.Call("08:59:30", 0, "09:02:30");
+             s.CheckOut("09:00:00", a);
+             const int b = s.CheckIn("09:01:00", 0);
+             s.CheckOut("09:10:00", b);
+             return TBills{{a, 1}, {b, 0}};
+         }},
+        // A's call is stored at 08:09:52 by an exchange about three minutes fast (stamped 08:12:40); A leaves at
+        // 08:10:01 and his bill takes it; B has the room from 08:10:21 to 08:41:49 and his closed time holds
+        // 08:12:40. A's check-out is undone and A leaves again: the call is still A's.
+        {"an undone guest's call stamped ahead, in the time the next guest closed",
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
+             s.Call("08:09:52", 0, "08:12:40");
+             s.CheckOut("08:10:01", a);
+             const int b = s.CheckIn("08:10:21", 0);
+             s.CheckOut("08:41:49", b);
+             s.Undo("08:43:56", a);
+             s.CheckOut("08:50:00", a);
+             return TBills{{a, 1}, {b, 0}};
+         }},
+        // A leaves at 09:00; B's call is stored at 09:40 stamped 09:43 and B leaves at 09:41 with it; A's
+        // check-out is undone and A leaves again (his time now runs over 09:43); B's check-out is undone and B
+        // leaves again: the call is still B's.
+        {"a guest's call stamped ahead, in the time an undone guest closed again",
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
+             s.CheckOut("09:00:00", a);
+             const int b = s.CheckIn("09:10:00", 0);
+             s.Call("09:40:00", 0, "09:43:00");
+             s.CheckOut("09:41:00", b);
+             s.Undo("10:00:00", a);
+             s.CheckOut("10:10:00", a);
+             s.Undo("10:20:00", b);
+             s.CheckOut("10:30:00", b);
+             return TBills{{a, 0}, {b, 1}};
+         }},
+        // G leaves at 09:00; F has the room 09:10 to 10:00 (a call at 09:20); F's record is deleted, then the
+        // upgrade of a database without the bills' times; F's 09:40 call is reported at 10:10; G's check-out is
+        // undone and G leaves: F's calls are not G's.
+        {"an undo after a later guest's record was deleted and the upgrade",
+         [](TScript &s) {
+             const int g = s.CheckIn("08:00:00", 0);
+             s.CheckOut("09:00:00", g);
+             const int f = s.CheckIn("09:10:00", 0);
+             s.Call("09:20:00", 0);
+             s.CheckOut("10:00:00", f);
+             s.Delete("10:05:00", f);
+             s.Upgrade("10:06:00");
+             s.Call("10:10:00", 0, "09:40:00");
+             s.Undo("10:20:00", g);
+             s.CheckOut("10:30:00", g);
+             return TBills{{g, 0}, {f, 1}};
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         TScript script;
-        int a = -1, b = -1;
-        c.steps(script, a, b);
+        const TBills bills = c.steps(script);
         TRun r;
         r.base = At(kBase);
         const QString fault = Replay(r, script.steps);
         EXPECT_TRUE(fault.isEmpty()) << fault.toStdString() << "\n  "
                                      << r.log.join(QStringLiteral("\n  ")).toStdString();
-        EXPECT_EQ(BitsText(CheckOutBill(r, a)), BitsText(c.aBill)) << "A's bill";
-        EXPECT_EQ(BitsText(CheckOutBill(r, b)), BitsText(c.bBill)) << "B's bill";
+        for (const auto &[stay, bits] : bills)
+            EXPECT_EQ(BitsText(CheckOutBill(r, stay)), BitsText(bits)) << "the bill of the stay of step #" << stay;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "reports/Uqvreportmgr.h"
 #include "tests/hotel/HotelDbFixture.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/WindowControls.h"
 
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include "reports/UpJDDXMasterDetail.h"
 #include "reports/UpfrmPreview.h"
 #include "tests/reports/MasterDetailReportSeed.h"
+#include "tests/support/ModalSteps.h"
 #include "ui/html/UfrmSelectDate.h"
 
 #include <QApplication>
