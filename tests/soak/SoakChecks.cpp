@@ -600,7 +600,11 @@ private:
             p.start = Secs(postings.value(6));
             p.money = postings.value(7).toDouble();
             p.written = Secs(postings.value(8));
-            m_postings.push_back(p);
+            // HuanFangId -1: a call an undone check-out took for its stamp ahead, kept for its stay's next bill.
+            if (p.huanFangId < 0)
+                m_keptForStay.push_back(p);
+            else
+                m_postings.push_back(p);
         }
         QSqlQuery times = Select(QStringLiteral("select djlsh, HuanFangId, RoomNum, FromTime, ToTime, XieRuTime "
                                                 "from ZhangDanShiDuan order by Id"));
@@ -1721,7 +1725,11 @@ private:
                 ++m_f.dueOnBill;
                 continue;
             }
+            const bool keptForHim = std::any_of(m_keptForStay.begin(), m_keptForStay.end(), [&](const TPosting &k) {
+                return k.djlsh == due->djlsh && k.table == key.first && k.hdId == key.second;
+            });
             const char *why = !holder && posting != m_postingOf.end() ? "on a bill of a deletion reported"
+                              : !holder && keptForHim                 ? "kept for its guest's next bill"
                               : c.givenBack && (!holder || holder->States(c.start))
                                   ? "stamped ahead, given back by its bill's undo after its stamp passed"
                               : holder && holder->djlsh != due->djlsh && Reached(holder->djlsh, c.room, r0, r1)
@@ -1752,6 +1760,20 @@ private:
 
     void CheckKept()
     {
+        // A call kept for a stay's next bill belongs to a stay in house, in the room of its call.
+        for (const TPosting &p : m_keptForStay) {
+            const auto stays = m_stayOf.find(p.djlsh);
+            const bool inHouse =
+                stays != m_stayOf.end() && std::any_of(stays->second.begin(), stays->second.end(),
+                                                       [&p](const TStay *stay) { return stay->inHouse; });
+            if (!inHouse)
+                Violation(kKept, "a call kept for the next bill of a stay not in house",
+                          QStringLiteral("row %1 (call %2 #%3) kept for stay %4")
+                              .arg(p.id)
+                              .arg(p.table)
+                              .arg(p.hdId)
+                              .arg(p.djlsh));
+        }
         for (const auto &[djlsh, d] : m_deleted) {
             if (m_stayOf.count(djlsh) || m_raced.count(djlsh))
                 continue; // reported
@@ -1946,6 +1968,7 @@ private:
     std::map<QString, int> m_callRows;                                      // by number
     std::map<QString, std::vector<const TCall *>> m_roomCalls;              // by room, by start
     std::vector<TPosting> m_postings;
+    std::vector<TPosting> m_keptForStay; // rows kept for a stay's next bill (HuanFangId -1)
     std::map<const TCall *, const TPosting *> m_postingOf;
     std::vector<TTimeRow> m_times;
     // the bills
