@@ -86,8 +86,9 @@
 //     the sums of its rows, its total and amount to pay the sums of its parts, its room charge days times
 //     price, each change's fee its room and phone charges; a closed bill keeps the moment it closed;
 //   - an undone check-out's rows and time are gone (none of a check-out on a stay in house, none of an
-//     earlier check-out on the stay's next one), a deleted record's kept (the rows of each of its bills and
-//     their pieces of time as the desk read them before deleting it);
+//     earlier check-out on the stay's next one; the calls it took for their stamps ahead are kept for its stay's
+//     next bill with HuanFangId -1, of a stay in house only), a deleted record's kept (the rows of each of its bills
+//     and their pieces of time as the desk read them before deleting it);
 //   - everything a desk was told was stored exists once: stays, consumption, deposits, room changes and
 //     calls by the keys the desks were given, a stay checked out or in house as its last acknowledged
 //     check-out or undo says, a deleted record gone with everything that hangs on it, and nothing stored
