@@ -1,8 +1,11 @@
 // The stay's call list of the check-out window ("查询话单") lists exactly the calls its bill counts.
 #include "cashier/UJieZhangLogic.h"
 #include "core/UTmpTableMgr.h"
+#include "hotel/UStayCalls.h"
 #include "rating/UDHCXOption.h"
 #include "tests/hotel/StayDbFixture.h"
+
+#include <QThread>
 
 class StayCallList : public StayDbTest {
 protected:
@@ -51,6 +54,44 @@ TEST_P(StayCallList, AnUndoneStayListsOnlyTheCallsItsBillCounts)
     EXPECT_EQ(Listed(h.second, now.addSecs(3600)), (QList<double>{3, 5, 7}));
     h.second.CalcCharges(false, now.addSecs(3600));
     EXPECT_DOUBLE_EQ(h.second.dhFei, 3 + 5 + 7);
+}
+
+// A guest whose bill took a call stamped ahead, undone after the next guest had the room over its stamp: the
+// list shows that call, as his bill counts it.
+TEST_P(StayCallList, AnUndoneStayListsTheCallItsBillTookForItsStampAhead)
+{
+    SetPolicy(0, 0);
+    InsertRoom("101");
+    const auto waitPast = [](const QDateTime &t) {
+        while (dmConnect->GetServerTime() <= t)
+            QThread::msleep(50);
+    };
+    const auto checkOut = [](TRoomOption &stay) {
+        stay.CalcCharges(true, dmConnect->GetServerTime());
+        stay.jzYuan = QStringLiteral("收银员");
+        stay.CheckOut();
+    };
+    QDateTime now = dmConnect->GetServerTime();
+    TRoomOption a = NewStay("101", now.addSecs(-3600));
+    CheckIn(a);
+    InsertCall("gjhd", "101", now.addSecs(-600), 1);
+    const QDateTime stamp = PresentMoment().addSecs(3);
+    InsertCall("gjhd", "101", stamp, 2); // stamped ahead, stored now
+    checkOut(a);
+    waitPast(PresentMoment());
+    TRoomOption b = NewStay("101", PresentMoment());
+    CheckIn(b);
+    waitPast(stamp.addSecs(1));
+    checkOut(b);
+    TRoomOption record;
+    record.LoadByDjlsh(a.djlsh, "LvKeJieZhangJiLu");
+    record.UndoCheckOut();
+    TRoomOption back;
+    back.LoadByDjlsh(a.djlsh, "RuZhuDengJi");
+    now = dmConnect->GetServerTime();
+    EXPECT_EQ(Listed(back, now.addSecs(3600)), (QList<double>{1, 2}));
+    back.CalcCharges(false, now.addSecs(3600));
+    EXPECT_DOUBLE_EQ(back.dhFei, 1 + 2);
 }
 
 VEXO_HOTEL_DB_SUITE(StayCallList);

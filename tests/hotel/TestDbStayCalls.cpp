@@ -361,6 +361,34 @@ TEST_P(StayCalls, ACallStampedAheadIsThatOfTheGuestWhoHadTheRoom)
     }
 }
 
+// A's bill took his call stamped ahead; B then had the room over its stamp and left. A's check-out undone, the
+// call stays A's: in his open bill, and on his bill when he leaves again, never on B's.
+TEST_P(StayCalls, AnUndoneGuestKeepsTheCallHisBillTookForItsStampAhead)
+{
+    TRoomOption a = FreshStayIn101();
+    InsertCall("gjhd", "101", Hours(-1), 1);
+    const QDateTime stamp = PresentMoment().addSecs(3);
+    InsertCall("gjhd", "101", stamp, 2); // stamped ahead, stored now
+    CheckOutAt(a, now);
+    ASSERT_DOUBLE_EQ(StoredBill(a.djlsh), 1 + 2);
+    const QDateTime next = Written(a.djlsh, false).addSecs(1);
+    WaitPast(next);
+    TRoomOption b = NewStay("101", next);
+    CheckIn(b);
+    WaitPast(stamp.addSecs(1));
+    CheckOutAt(b, dmConnect->GetServerTime());
+    EXPECT_DOUBLE_EQ(StoredBill(b.djlsh), 0) << "B pays A's call";
+
+    TRoomOption back = Undone(a.djlsh);
+    back.CalcCharges(false, Hours(1));
+    EXPECT_DOUBLE_EQ(back.dhFei, 1 + 2) << "A's call stamped into B's time left him with the undo";
+    EXPECT_DOUBLE_EQ(PostedCalls(), 2) << "kept for A, on no other bill";
+    CheckOutAt(back, dmConnect->GetServerTime());
+    EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 1 + 2);
+    EXPECT_DOUBLE_EQ(StoredBill(b.djlsh), 0);
+    EXPECT_DOUBLE_EQ(PostedCalls(), 1 + 2);
+}
+
 // A call stamped ahead is settled with the stay that has the room, and once its stamp has passed the check-out
 // posts it just the same: stated later than the present, or at the moment the room was picked, before the
 // settling. Nothing changed, so the check-out goes through.
