@@ -76,6 +76,17 @@ protected:
     }
     std::vector<int> billed;
 
+    // A check-out time typed into 结算时间 as the clerk types it: a click at the start of its text, then the keys.
+    static void TypeCheckOutTime(TqvDateTimePicker *picker, const QString &time)
+    {
+        auto *text = picker->findChild<QLineEdit *>();
+        ASSERT_NE(text, nullptr);
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(6, text->height() / 2));
+        vexotest::TypeKeys(picker, time);
+        vexotest::PumpEvents();
+        ASSERT_EQ(picker->text(), time);
+    }
+
     // A consumption item and a deposit entered at another desk through the model.
     void OtherDeskAdds(const QString &room, double item, double deposit)
     {
@@ -556,16 +567,10 @@ TEST_P(CheckOutWindow, TheCallListPrintsEachChargeRoundedOnceAndEndsItsHeadingAt
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     // The room typed, then tomorrow's check-out time, then 结算费用.
     auto *room = vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom");
-    QTest::mouseClick(room->lineEdit(), Qt::LeftButton);
-    QTest::keyClicks(room->lineEdit(), QStringLiteral("101"));
+    vexotest::ClickAndType(room->lineEdit(), QStringLiteral("101"));
     auto *picker = vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker");
     const QString tomorrow = dmConnect->GetServerTime().addDays(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    auto *time = picker->findChild<QLineEdit *>();
-    ASSERT_NE(time, nullptr);
-    QTest::mouseClick(time, Qt::LeftButton, Qt::NoModifier, QPoint(6, time->height() / 2));
-    QTest::keyClicks(picker, tomorrow);
-    vexotest::PumpEvents();
-    ASSERT_EQ(picker->text(), tomorrow);
+    TypeCheckOutTime(picker, tomorrow);
     vexotest::MouseClick(f, "tbnSanKeJieSuan");
     ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active()) << Balloon().toStdString();
 
@@ -700,14 +705,6 @@ TEST_P(CheckOutWindow, ACheckOutTimeTypedBeforeTheRoomIsChosenStaysAndIsSettled)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     auto *room = vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom");
     auto *picker = vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker");
-    const auto typeTime = [picker](const QString &time) {
-        auto *text = picker->findChild<QLineEdit *>();
-        ASSERT_NE(text, nullptr);
-        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(6, text->height() / 2));
-        QTest::keyClicks(picker, time);
-        vexotest::PumpEvents();
-        ASSERT_EQ(picker->text(), time);
-    };
     const auto jzTime = [f] { return vexotest::Find<QLineEdit>(f, "DBEditjzTime")->text(); };
     struct Way {
         const char *name;
@@ -734,15 +731,15 @@ TEST_P(CheckOutWindow, ACheckOutTimeTypedBeforeTheRoomIsChosenStaysAndIsSettled)
          }},
         {"typed", "2024-03-03 10:45:00", "101",
          [room] {
-             QTest::mouseClick(room->lineEdit(), Qt::LeftButton);
-             QTest::keyClick(room->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-             QTest::keyClicks(room->lineEdit(), QStringLiteral("101"));
+             vexotest::ClickInto(room->lineEdit());
+             vexotest::PressKey(room->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+             vexotest::TypeKeys(room->lineEdit(), QStringLiteral("101"));
              vexotest::PumpEvents();
          }},
     };
     for (const Way &way : ways) {
         SCOPED_TRACE(way.name);
-        typeTime(QString::fromLatin1(way.typed));
+        TypeCheckOutTime(picker, QString::fromLatin1(way.typed));
         way.choose();
         ASSERT_EQ(room->currentText(), QString::fromLatin1(way.room));
         EXPECT_EQ(picker->text(), QString::fromLatin1(way.typed)) << "the time typed was not kept";
@@ -764,8 +761,7 @@ TEST_P(CheckOutWindow, ACheckOutTimeTypedBeforeTheRoomIsChosenStaysAndIsSettled)
     stored.LoadByDjlsh(11, QStringLiteral("LvKeJieZhangJiLu"));
     EXPECT_EQ(stored.jzTime, At("2024-03-03 10:45:00"));
     const QDateTime before = dmConnect->GetServerTime().addSecs(-1);
-    QTest::mouseClick(room->lineEdit(), Qt::LeftButton);
-    QTest::keyClicks(room->lineEdit(), QStringLiteral("102"));
+    vexotest::ClickAndType(room->lineEdit(), QStringLiteral("102"));
     vexotest::PumpEvents();
     EXPECT_GE(picker->DateTime(), before) << picker->text().toStdString();
     EXPECT_LE(picker->DateTime(), dmConnect->GetServerTime().addSecs(1)) << picker->text().toStdString();
@@ -1240,16 +1236,8 @@ TEST_P(CheckOutWindow, RefusalsComeAtTheirControlBeforeAnythingIsAskedAndTheChec
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     auto *room = vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom");
     auto *picker = vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker");
-    const auto typeTime = [picker](const QString &time) {
-        auto *text = picker->findChild<QLineEdit *>();
-        ASSERT_NE(text, nullptr);
-        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(6, text->height() / 2));
-        vexotest::TypeKeys(picker, time);
-        vexotest::PumpEvents();
-        ASSERT_EQ(picker->DateTime(), At(time.toUtf8().constData())) << picker->text().toStdString();
-    };
     vexotest::ClickAndType(room->lineEdit(), QStringLiteral("101"));
-    typeTime(QStringLiteral("2024-02-28 12:00:00"));
+    TypeCheckOutTime(picker, QStringLiteral("2024-02-28 12:00:00"));
     vexotest::MouseClick(f, "tbnSanKeJieSuan");
     EXPECT_TRUE(vexotest::BalloonAt(picker, QStringLiteral("结算时间不能早于登记时间。")));
     EXPECT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
@@ -1257,7 +1245,7 @@ TEST_P(CheckOutWindow, RefusalsComeAtTheirControlBeforeAnythingIsAskedAndTheChec
         g_BalloonHintMgr->Balloon().grab().save(QDir(dir).filePath(QStringLiteral("checkout_time_refused.png")));
     EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
 
-    typeTime(QStringLiteral("2024-03-03 11:00:00"));
+    TypeCheckOutTime(picker, QStringLiteral("2024-03-03 11:00:00"));
     vexotest::MouseClick(f, "tbnSanKeJieSuan");
     ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
     vexotest::Pick(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle"), QStringLiteral("现金"));

@@ -48,15 +48,7 @@ TEST_P(RoomStateReportButtons, EachButtonOpensItsPreviewAndRefreshesAfterwards)
         const QString before = form->FangJianInfo.StatTableName;
         QString shown;
         // Looks for the preview until it is open (the report is built first), then closes it.
-        const int poll =
-            vexotest::OnNextWindowWhere([](QWidget *w) { return qobject_cast<Tpfrmpreview *>(w) != nullptr; },
-                                        [&](QWidget *w) {
-                                            auto *p = qobject_cast<Tpfrmpreview *>(w);
-                                            for (int i = 0; i < 400 && p->Generating(); ++i)
-                                                QTest::qWait(5);
-                                            shown = p->Report()->ReportTitle;
-                                            vexotest::Click(p, "tbnClose");
-                                        });
+        const int poll = rpttest::CloseNextPreview(shown);
         button->click();
         vexotest::DropModalStep(poll);
         EXPECT_EQ(shown, QString::fromUtf8(title)) << prompts.prompt->errors.join('\n').toStdString();

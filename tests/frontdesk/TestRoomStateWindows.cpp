@@ -15,6 +15,7 @@
 #include "reports/UpfrmPreview.h"
 #include "reports/UqvReport.h"
 #include "tests/frontdesk/WindowGrab.h"
+#include "tests/reports/ReportTestSupport.h"
 #include "ui/UDBGridEh.h"
 
 #include <QLabel>
@@ -82,15 +83,7 @@ TEST_P(RoomStateWindows, StatisticsEqualAHandCount)
     // A report opens its preview; the statistics are refreshed when it closes.
     const QString beforeReport = form->FangJianInfo.StatTableName;
     QString shown;
-    const int closePreview =
-        vexotest::OnNextWindowWhere([](QWidget *w) { return qobject_cast<Tpfrmpreview *>(w) != nullptr; },
-                                    [&](QWidget *w) {
-                                        auto *p = qobject_cast<Tpfrmpreview *>(w);
-                                        for (int i = 0; i < 400 && p->Generating(); ++i)
-                                            QTest::qWait(5);
-                                        shown = p->Report()->ReportTitle;
-                                        vexotest::Click(p, "tbnClose");
-                                    });
+    const int closePreview = rpttest::CloseNextPreview(shown);
     vexotest::Find<QToolButton>(form, "tbnFangTaiReport")->click();
     vexotest::DropModalStep(closePreview);
     EXPECT_EQ(shown, QStringLiteral("房态报表"));

@@ -4,15 +4,19 @@
 // prompt that records what the reports tell.
 #include "core/Uqvprompt.h"
 #include "platform/db/UDbFormat.h"
+#include "reports/UpfrmPreview.h"
 #include "reports/UqvReport.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/PromptScope.h"
 #include "tests/support/VexoTestSupport.h"
+#include "tests/support/WindowControls.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -187,6 +191,20 @@ inline void SaveGrab(QWidget *widget, const QString &name)
     const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR");
     if (!dir.isEmpty())
         widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+// Arms the closing of the next report preview once it has built its report (2 s at most), its report's title
+// noted in `title`: the step's id, to drop once the preview's loop is over (DropModalStep).
+inline int CloseNextPreview(QString &title)
+{
+    return vexotest::OnNextWindowWhere([](QWidget *w) { return qobject_cast<Tpfrmpreview *>(w) != nullptr; },
+                                       [&title](QWidget *w) {
+                                           auto *p = qobject_cast<Tpfrmpreview *>(w);
+                                           for (int i = 0; i < 400 && p->Generating(); ++i)
+                                               QTest::qWait(5);
+                                           title = p->Report()->ReportTitle;
+                                           vexotest::Click(p, "tbnClose");
+                                       });
 }
 
 // Text with compatibility forms folded and all white space removed, for matching read-back PDF text.

@@ -207,8 +207,8 @@ TEST_P(GuiWareOutBill, AQuantityTabbedOutOfShowsNoMoneyBalloonAndANegativeOneIsR
         grid->editItem(grid->item(0, 5));
         QLineEdit *editor = Editor();
         ASSERT_NE(editor, nullptr);
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+        vexotest::PressKey(editor, Qt::Key_A, Qt::ControlModifier);
+        vexotest::TypeKeys(editor, QString::fromLatin1(c.typed));
         EXPECT_EQ(editor->text(), QString::fromLatin1(c.typed));
         QTest::keyClick(editor, Qt::Key_Tab);
         QCoreApplication::processEvents(); // the delegate commits the editor in a queued call
