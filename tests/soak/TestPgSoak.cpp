@@ -126,10 +126,15 @@ TEST_P(Soak, ManyDesksAtOnceKeepRoomsStaysBillsAndCallsStraight)
     EXPECT_GT(findings.Outcomes("checkout", "done"), 0) << "no check-out was done: the run proves nothing";
     EXPECT_GT(findings.Calls(), 0) << "no call was stored: the run proves nothing";
     // The clerks of every desk but the first type and state times and undo and delete records, and the stream
-    // reports calls late: each kind happens in the shortest run too.
+    // reports calls late: each kind happens in the shortest run too, but for guests of a room undone in turn,
+    // which takes a desk several check-outs and undos of one room: a short run on a loaded machine may not get
+    // that far, a run of a minute does.
     if (run.settings.desks > 1) {
-        for (const QString &kind : TSoakFindings::Featured())
+        for (const QString &kind : TSoakFindings::Featured()) {
+            if (run.settings.seconds < 60 && kind.contains(QStringLiteral("undone in turn")))
+                continue;
             EXPECT_GT(findings.featured.at(kind), 0) << "no " << kind.toStdString() << " was done";
+        }
     }
     for (const TSoakFindings::TInvariant &invariant : findings.invariants)
         EXPECT_EQ(invariant.violations, 0) << invariant.name.toStdString() << ", e.g.\n"
