@@ -423,7 +423,9 @@ struct TFacts {
             const TStint &st = stints[size_t(h)];
             // The reset of the registration serials takes away every record of the stay: a call it made that is
             // stamped into a later guest's time (stamped ahead) can no longer be told from his.
-            if (st.typed || stays[size_t(st.stay)].state == TStayState::Reset)
+            // Nor can the books tell a call stamped in the second between the step's moment and the moment that
+            // stay's bill closed (on the server): they hold its stamp, not when it was stored.
+            if (st.typed || stays[size_t(st.stay)].state == TStayState::Reset || st.unsure.Contains(Sec(c.stamp)))
                 return QString();
             holderStays.insert(st.stay);
             names << stays[size_t(st.stay)].name;
