@@ -118,6 +118,14 @@ void TSoakDesk::Run(qint64 endMs)
             return 0;
         if (op.run == &TSoakDesk::UndoAfterOtherGuest && !m_stored.contains(QStringLiteral("undo after other")))
             return 4 * op.weight;
+        // A clerk who may change the times types an earlier check-in, moves a check-in both ways, and states a room
+        // change both ways, early in the run: a short run does each once.
+        if (m_mayChangeTime && (op.run == &TSoakDesk::EditStay || op.run == &TSoakDesk::ChangeRoom) &&
+            !(m_stored.contains(QLatin1String(op.name) + QStringLiteral(" earlier")) &&
+              m_stored.contains(QLatin1String(op.name) + QStringLiteral(" later"))))
+            return op.weight + 16;
+        if (m_mayChangeTime && op.run == &TSoakDesk::CheckIn && !m_stored.contains(QStringLiteral("checkin earlier")))
+            return op.weight + 12;
         // The first desk (whose clerk types no times) works on three guests of a room undone in turn, the last one
         // on a deletion before an undo, until it has done one.
         if (m_index == 0 && op.run == &TSoakDesk::UndoGuestsInTurn &&
@@ -128,7 +136,15 @@ void TSoakDesk::Run(qint64 endMs)
             return 20 * op.weight;
         return op.weight;
     };
-    while (SoakNowMs() < endMs) {
+    const QStringList agenda = Agenda();
+    const auto agendaDone = [&] {
+        return std::all_of(agenda.begin(), agenda.end(),
+                           [this](const QString &kind) { return m_stored.contains(kind); });
+    };
+    for (;;) {
+        const qint64 now = SoakNowMs();
+        if (now >= endMs + kOvertimeMs || (now >= endMs && agendaDone()))
+            break;
         int total = 0;
         for (const TOperation &op : operations)
             total += weightOf(op);
@@ -149,6 +165,21 @@ void TSoakDesk::Run(qint64 endMs)
             Log(QStringLiteral("undotwice"), again);
         }
     }
+}
+
+QStringList TSoakDesk::Agenda() const
+{
+    QStringList kinds = {QStringLiteral("undo after other"), QStringLiteral("undotwice")};
+    if (m_mayChangeTime)
+        for (const char *window : {"checkin", "editstay", "roomchange", "checkout"})
+            for (const char *way : {" earlier", " later"})
+                if (qstrcmp(window, "checkin") != 0 || qstrcmp(way, " earlier") == 0)
+                    kinds << QLatin1String(window) + QLatin1String(way);
+    if (m_index == 0)
+        kinds << QStringLiteral("undointurn 3");
+    if (m_index == m_run.settings.desks - 1)
+        kinds << QStringLiteral("deletethenundo");
+    return kinds;
 }
 
 TSoakDesk::TOutcome TSoakDesk::Attempt(const std::function<TOutcome()> &operation)
@@ -584,15 +615,26 @@ TSoakDesk::TOutcome TSoakDesk::UndoTwiceOf(int djlsh, const QString &room)
                     told);
 }
 
-TSoakDesk::TOutcome TSoakDesk::RunSteps(const QString &within, const std::vector<TStep> &steps, const QJsonObject &told)
+TSoakDesk::TOutcome TSoakDesk::RunSteps(const QString &within, const std::vector<TStep> &steps, const QJsonObject &told,
+                                        const QString &kind)
 {
+    // The desk has done it once only when it did every step itself: a step another desk did meanwhile (the
+    // stay already back in the house) lets the steps go on, but the desk tries again later.
+    bool allDone = true;
     for (const TStep &step : steps) {
         const TOutcome outcome = Attempt(step.run);
         Log(QLatin1String(step.op), outcome, within);
-        if (outcome.outcome != QLatin1String("done") && step.required && !(step.meanwhile && step.meanwhile()))
+        if (outcome.outcome == QLatin1String("done"))
+            continue;
+        allDone = false;
+        if (step.required && !(step.meanwhile && step.meanwhile()))
             return Refused(QStringLiteral("stopped at %1 (%2)").arg(QLatin1String(step.op), outcome.outcome));
     }
-    m_stored.insert(within);
+    if (allDone) {
+        m_stored.insert(within);
+        if (!kind.isEmpty())
+            m_stored.insert(kind);
+    }
     return Done(told);
 }
 
@@ -691,10 +733,7 @@ TSoakDesk::TOutcome TSoakDesk::UndoGuestsInTurn()
     }
     told[QStringLiteral("djlsh")] = found->stays.front();
     told[QStringLiteral("stays")] = stays;
-    const TOutcome outcome = RunSteps(within, steps, told);
-    if (outcome.outcome == QLatin1String("done"))
-        m_stored.insert(within + QStringLiteral(" %1").arg(guests));
-    return outcome;
+    return RunSteps(within, steps, told, within + QStringLiteral(" %1").arg(guests));
 }
 
 TSoakDesk::TOutcome TSoakDesk::DeleteThenUndo()

@@ -73,10 +73,18 @@ class TSoakPrompt;
 class TSoakDesk {
 public:
     TSoakDesk(const TSoakRun &run, int index, TSoakPrompt &prompt);
-    // Works until the wall clock reaches endMs.
+    // Works until the wall clock reaches endMs, and on past it (for at most kOvertimeMs) while it has not yet
+    // done once each thing its Agenda() names: a short run on a loaded machine gives a desk few turns.
     void Run(qint64 endMs);
+    static constexpr qint64 kOvertimeMs = 20000;
 
 private:
+    // What the desk is there to do once in every run (names of m_stored): an undo after another guest and an
+    // undo twice in turn; at a desk whose clerk may change the times, an earlier check-in typed and check-in,
+    // check-out and room-change times moved both ways; at the first desk three guests of a room undone in turn,
+    // at the last one a deletion before an undo.
+    QStringList Agenda() const;
+
     // An operation's end: what it stored (done) or why not.
     struct TOutcome {
         QString outcome; // "done", "refused", "error" or "idle"
@@ -127,8 +135,10 @@ private:
         std::function<bool()> meanwhile = {};
     };
     // Runs the steps of a sequence in turn, each logged as its own operation `within` it, until a required one is
-    // not done; done (with `told`) when they all were, and the desk has then done such a sequence once.
-    TOutcome RunSteps(const QString &within, const std::vector<TStep> &steps, const QJsonObject &told);
+    // not done; done (with `told`) when they all were. When the desk did every step itself (none was done by
+    // another desk meanwhile), it has done such a sequence (`within`, and `kind` when given) once.
+    TOutcome RunSteps(const QString &within, const std::vector<TStep> &steps, const QJsonObject &told,
+                      const QString &kind = QString());
     // The check-out window opened on `room` at once and the guest checked out (settled up to `settlings` times).
     TOutcome CheckOutAgain(const QString &room, int settlings = 3);
 

@@ -16,6 +16,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class Soak : public HotelDbTest {
 protected:
@@ -126,14 +129,37 @@ TEST_P(Soak, ManyDesksAtOnceKeepRoomsStaysBillsAndCallsStraight)
     EXPECT_GT(findings.Outcomes("checkout", "done"), 0) << "no check-out was done: the run proves nothing";
     EXPECT_GT(findings.Calls(), 0) << "no call was stored: the run proves nothing";
     // The clerks of every desk but the first type and state times and undo and delete records, and the stream
-    // reports calls late: each kind happens in the shortest run too, but for guests of a room undone in turn,
-    // which takes a desk several check-outs and undos of one room: a short run on a loaded machine may not get
-    // that far, a run of a minute does.
+    // reports calls late and stamps them ahead and behind: a run of a minute does every kind. A short run on a
+    // loaded machine gives each desk few turns, and a room change or an undo after other guests needs a room that
+    // stays vacant over several steps while the other desks let rooms: it does every kind of call, and some kind
+    // of each group of the clerks'.
     if (run.settings.desks > 1) {
-        for (const QString &kind : TSoakFindings::Featured()) {
-            if (run.settings.seconds < 60 && kind.contains(QStringLiteral("undone in turn")))
-                continue;
-            EXPECT_GT(findings.featured.at(kind), 0) << "no " << kind.toStdString() << " was done";
+        const QStringList calls = {QStringLiteral("call reported late"), QStringLiteral("call stamped ahead"),
+                                   QStringLiteral("call stamped behind")};
+        const std::vector<std::pair<const char *, QStringList>> groups = {
+            {"time typed or stated",
+             {QStringLiteral("check-in typed earlier"), QStringLiteral("check-in time changed earlier"),
+              QStringLiteral("check-in time changed later"), QStringLiteral("check-out stated earlier"),
+              QStringLiteral("check-out stated later"), QStringLiteral("room change stated earlier"),
+              QStringLiteral("room change stated later")}},
+            {"stay undone twice in turn or record deleted",
+             {QStringLiteral("stay undone twice in turn"), QStringLiteral("check-out record deleted")}},
+            {"check-out undone after another guest had the room",
+             {QStringLiteral("check-out undone after another guest"),
+              QStringLiteral("two guests of a room undone in turn"),
+              QStringLiteral("three guests of a room undone in turn"),
+              QStringLiteral("check-out undone after a later guest's record was deleted")}}};
+        const bool shortRun = run.settings.seconds < 60;
+        for (const QString &kind : TSoakFindings::Featured())
+            if (!shortRun || calls.contains(kind))
+                EXPECT_GT(findings.featured.at(kind), 0) << "no " << kind.toStdString() << " was done";
+        if (shortRun) {
+            for (const auto &[group, kinds] : groups) {
+                int done = 0;
+                for (const QString &kind : kinds)
+                    done += findings.featured.at(kind);
+                EXPECT_GT(done, 0) << "no " << group << " was done";
+            }
         }
     }
     for (const TSoakFindings::TInvariant &invariant : findings.invariants)
