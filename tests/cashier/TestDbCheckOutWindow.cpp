@@ -76,6 +76,28 @@ protected:
     }
     std::vector<int> billed;
 
+    // `main` shown with an MDI area at `geometry` (only its size when it has no position), the MDI parent of the
+    // windows the test opens, as the program's main window is.
+    static void ShowMdiMain(QMainWindow &main, const QRect &geometry)
+    {
+        auto *area = new QMdiArea(&main);
+        main.setCentralWidget(area);
+        if (geometry.topLeft().isNull())
+            main.resize(geometry.size());
+        else
+            main.setGeometry(geometry);
+        main.show();
+        SetMdiMainWindow(area, &main);
+    }
+    // The check-out window opened in `main` (ShowMdiMain), its login question answered yes.
+    static TfrmJieZhang *ShowCheckOutIn(QMainWindow &main, const QRect &geometry)
+    {
+        ShowMdiMain(main, geometry);
+        TfrmJieZhang *f = ShowFrmJieZhang(&main);
+        f->ConfirmLogin = [] { return true; };
+        return f;
+    }
+
     // A check-out time typed into 结算时间 as the clerk types it: a click at the start of its text, then the keys.
     static void TypeCheckOutTime(TqvDateTimePicker *picker, const QString &time)
     {
@@ -187,13 +209,8 @@ TEST_P(CheckOutWindow, CheckOutShowsTheBillInThePreview)
 {
     SeedGuest();
     QMainWindow main;
-    auto *area = new QMdiArea(&main);
-    main.setCentralWidget(area);
-    main.resize(1100, 800);
-    main.show();
-    SetMdiMainWindow(area, &main);
-    TfrmJieZhang *f = ShowFrmJieZhang(&main);
-    f->ConfirmLogin = [] { return true; };
+    TfrmJieZhang *f = ShowCheckOutIn(main, QRect(0, 0, 1100, 800));
+    auto *area = static_cast<QMdiArea *>(main.centralWidget());
     vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom")->setEditText(QStringLiteral("101"));
     vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker")->SetDateTime(At("2024-03-03 11:00:00"));
     Click(f, "tbnSanKeJieSuan");
@@ -557,13 +574,8 @@ TEST_P(CheckOutWindow, TheCallListPrintsEachChargeRoundedOnceAndEndsItsHeadingAt
     }
     InstallDateFieldSectionClicks(); // as the program does at start-up
     QMainWindow main;
-    auto *area = new QMdiArea(&main);
-    main.setCentralWidget(area);
-    main.resize(1200, 800);
-    main.show();
-    SetMdiMainWindow(area, &main);
-    TfrmJieZhang *f = ShowFrmJieZhang(&main);
-    f->ConfirmLogin = [] { return true; };
+    TfrmJieZhang *f = ShowCheckOutIn(main, QRect(0, 0, 1200, 800));
+    auto *area = static_cast<QMdiArea *>(main.centralWidget());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     // The room typed, then tomorrow's check-out time, then 结算费用.
     auto *room = vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom");
@@ -635,13 +647,8 @@ TEST_P(CheckOutWindow, TheDepositRecordsOpenCentredOnTheirOwner)
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QMainWindow main;
     main.setWindowTitle(QStringLiteral("客房管理系统"));
-    auto *area = new QMdiArea(&main);
-    main.setCentralWidget(area);
-    main.setGeometry(screen.x() + 40, screen.y() + 20, screen.width() * 3 / 4, screen.height() * 3 / 4);
-    main.show();
-    SetMdiMainWindow(area, &main);
-    TfrmJieZhang *f = ShowFrmJieZhang(&main);
-    f->ConfirmLogin = [] { return true; };
+    TfrmJieZhang *f =
+        ShowCheckOutIn(main, QRect(screen.x() + 40, screen.y() + 20, screen.width() * 3 / 4, screen.height() * 3 / 4));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom")->setEditText(QStringLiteral("101"));
     vexotest::MouseClick(f, "tbnSanKeJieSuan");
@@ -1023,11 +1030,7 @@ TEST_P(CheckOutWindow, TheDeskListStaysRightAroundACheckOutItOpened)
     TqvSubsystemLinks links;
     InstallCashierLinks(links);
     QMainWindow main;
-    auto *area = new QMdiArea(&main);
-    main.setCentralWidget(area);
-    main.resize(1280, 800);
-    main.show();
-    SetMdiMainWindow(area, &main);
+    ShowMdiMain(main, QRect(0, 0, 1280, 800));
     TfrmLvKeXinXi *desk = ShowFrmLvKeXinXi(&main);
     ASSERT_NE(desk, nullptr);
     QCoreApplication::processEvents();

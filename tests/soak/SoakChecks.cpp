@@ -152,8 +152,9 @@ struct TCall {
     // Stamped ahead, taken by the bill of the guest who made it before its stamp and given back by that bill's undo
     // after its stamp had passed (TChecker::TakeStampsAsKnown).
     bool givenBack = false;
-    // Stamped ahead into the time in which the first such bill was settled and closed: whether it took the stamp as
-    // ahead is not known, and the call is neither due on a bill nor barred from one.
+    // Stamped ahead into the time in which the first such bill was settled and closed, or stored as a bill of its
+    // guest closed: whether it took the stamp as ahead is not known, and the call is neither due on a bill nor
+    // barred from one.
     bool aheadUnsure = false;
 
     // The second it was made in: its stamp less the offset of a clock that ran ahead. A call stamped behind is
@@ -1121,7 +1122,11 @@ private:
     //     that as slack where it went to a bill that states its stamp, or to none;
     //   - it closed before the stamp and is in force (or deleted): the call stays one made when it was;
     //   - a check-out takes the stamps after the moment it was settled at: a stamp after its window opened and not
-    //     after it closed may have been taken either way, and the call is left unsure.
+    //     after it closed may have been taken either way, and the call is left unsure;
+    //   - a bill of that stay that took it out of the room (in force or deleted) began to close before the call's
+    //     store returned: the bill read the room's calls before the store or after it (when it was stored only as
+    //     its guest left), which nobody knows, and after it the program knows the call only by its stamp, a later
+    //     guest's time; the call is left unsure.
     void TakeStampsAsKnown()
     {
         for (auto &[key, c] : m_calls) {
@@ -1132,6 +1137,14 @@ private:
             const auto bills = m_roomBills.find(c.room);
             if (h.sure == 0 || bills == m_roomBills.end())
                 continue;
+            if (std::any_of(bills->second.begin(), bills->second.end(), [&](const TBill *b) {
+                    return b->djlsh == h.sure && b->arrival == h.episode && b->state != TBillState::Undone &&
+                           b->Begin() >= 0 && b->Begin() < c.ack;
+                })) {
+                c.aheadUnsure = true;
+                ++m_f.aheadUnsure;
+                continue;
+            }
             const TBill *first = nullptr;
             for (const TBill *b : bills->second)
                 if (b->djlsh == h.sure && b->arrival == h.episode && b->Begin() > c.ack &&
@@ -2094,7 +2107,7 @@ QString TSoakFindings::Report(const TSoakRun &run) const
              .arg(callsUnsure);
     r += QStringLiteral("  stamped ahead, taken as made at their stamp (it had passed when their guest's bill closed): "
                         "%1; given back by an undo after their stamp had passed: %2; stamped into the time their "
-                        "guest's bill was settled and closed (not known which): %3\n")
+                        "guest's bill was settled and closed, or stored as it closed (not known which): %3\n")
              .arg(aheadAsStamped)
              .arg(aheadGivenBack)
              .arg(aheadUnsure);

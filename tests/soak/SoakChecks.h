@@ -135,18 +135,18 @@ struct TSoakFindings {
     int callsUnsure = 0;      // … while the operations that brought stays in or out may have been done
     int aheadAsStamped = 0;   // calls stamped ahead whose stamp had passed when their guest's bill closed
     int aheadGivenBack = 0;   // … taken by their guest's bill before it, given back by its undo after it
-    int aheadUnsure = 0;      // … stamped into the time their guest's bill was settled and closed
-    int dueCalls = 0;         // calls due on a bill: made by its guest in its stated time, stored before it closed
-    int dueOnBill = 0;        // … on it
-    int dueExcused = 0;       // … not on it, where another bill that may have been in force reached over that time
-    int dueWhileClosing = 0;  // calls made by a guest in a bill's stated time, stored while it closed (not due)
-    int paidByHolder = 0;     // rows whose call was made while their guest surely had the room
-    int paidInEmptyRoom = 0;  // … while no stay had it
-    int paidUnsure = 0;       // … while stays came or went
-    int paidExcused = 0;      // … while another guest had it, where a stated time reached over it
-    int secondsDue = 0;       // seconds of the bills' stated times that their guests surely had the room
-    int secondsHeld = 0;      // … in their bills' closed times
-    int secondsExcused = 0;   // … not, where another bill that may have been in force reached over them
+    int aheadUnsure = 0; // … stamped into the time their guest's bill was settled and closed, or stored as it closed
+    int dueCalls = 0;    // calls due on a bill: made by its guest in its stated time, stored before it closed
+    int dueOnBill = 0;   // … on it
+    int dueExcused = 0;  // … not on it, where another bill that may have been in force reached over that time
+    int dueWhileClosing = 0; // calls made by a guest in a bill's stated time, stored while it closed (not due)
+    int paidByHolder = 0;    // rows whose call was made while their guest surely had the room
+    int paidInEmptyRoom = 0; // … while no stay had it
+    int paidUnsure = 0;      // … while stays came or went
+    int paidExcused = 0;     // … while another guest had it, where a stated time reached over it
+    int secondsDue = 0;      // seconds of the bills' stated times that their guests surely had the room
+    int secondsHeld = 0;     // … in their bills' closed times
+    int secondsExcused = 0;  // … not, where another bill that may have been in force reached over them
     // The slack the checks took where the stated times cannot tell, by check and reason, with the first examples.
     std::map<QString, int> excused;
     std::map<QString, QStringList> excusedExamples;

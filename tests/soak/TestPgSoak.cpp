@@ -150,9 +150,11 @@ TEST_P(Soak, ManyDesksAtOnceKeepRoomsStaysBillsAndCallsStraight)
               QStringLiteral("three guests of a room undone in turn"),
               QStringLiteral("check-out undone after a later guest's record was deleted")}}};
         const bool shortRun = run.settings.seconds < 60;
-        for (const QString &kind : TSoakFindings::Featured())
-            if (!shortRun || calls.contains(kind))
+        for (const QString &kind : TSoakFindings::Featured()) {
+            if (!shortRun || calls.contains(kind)) {
                 EXPECT_GT(findings.featured.at(kind), 0) << "no " << kind.toStdString() << " was done";
+            }
+        }
         if (shortRun) {
             for (const auto &[group, kinds] : groups) {
                 int done = 0;
