@@ -61,9 +61,6 @@ QString KeptForStayCondition(const QString &table)
         .arg(kKeptForStay);
 }
 
-// The calls kept for stay `djlsh` in `room`, of those started from `since` on when it is given (as posted).
-TCallsFigure KeptCallsFigure(int djlsh, const QString &room, const QDateTime &since);
-
 // The starts of the calls a bill takes: its time, from `from` to `to` (none when `from` is after `to`), and
 // with `ahead` every start after it (a stored call stamped after the present); with `since` only the starts from
 // it on. Whole seconds.
@@ -143,6 +140,22 @@ void AddBillParams(TqvSqlParams &p, const TStayBill &bill)
 {
     p.Add(QStringLiteral("djlsh"), bill.djlsh, ftInteger);
     p.Add(QStringLiteral("HuanFangId"), bill.huanFangId, ftInteger);
+}
+
+// The calls kept for stay `djlsh` in `room`, of those started from `since` on when it is given (as posted).
+TCallsFigure KeptCallsFigure(int djlsh, const QString &room, const QDateTime &since)
+{
+    TqvSqlParams p;
+    AddBillParams(p, {djlsh, kKeptForStay});
+    p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
+    QString sql = QStringLiteral(" select count(*) as n, sum(callMoney) as hf from %1 "
+                                 " where djlsh = :djlsh and HuanFangId = :HuanFangId and RoomNum = :RoomNum ")
+                      .arg(QLatin1String(stayschema::kBillCalls));
+    if (since.isValid()) {
+        p.Add(QStringLiteral("fromtime"), WholeSeconds(since), ftDateTime);
+        sql += QStringLiteral(" and startDateTime >= :fromtime ");
+    }
+    return QueryFigure(sql, p);
 }
 
 // A piece of a room's time, whole seconds, both ends included.
@@ -355,25 +368,6 @@ QString OpenBillCallCondition(const QString &table, const QString &starts)
            QStringLiteral(" and ") + NotClosedCondition(table) + QStringLiteral(" ) or ") +
            KeptForStayCondition(table) + QStringLiteral(" ) ");
 }
-
-namespace {
-
-TCallsFigure KeptCallsFigure(int djlsh, const QString &room, const QDateTime &since)
-{
-    TqvSqlParams p;
-    AddBillParams(p, {djlsh, kKeptForStay});
-    p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
-    QString sql = QStringLiteral(" select count(*) as n, sum(callMoney) as hf from %1 "
-                                 " where djlsh = :djlsh and HuanFangId = :HuanFangId and RoomNum = :RoomNum ")
-                      .arg(QLatin1String(stayschema::kBillCalls));
-    if (since.isValid()) {
-        p.Add(QStringLiteral("fromtime"), WholeSeconds(since), ftDateTime);
-        sql += QStringLiteral(" and startDateTime >= :fromtime ");
-    }
-    return QueryFigure(sql, p);
-}
-
-} // namespace
 
 namespace {
 
