@@ -969,8 +969,12 @@ protected:
             edited.djTime = t;
             if (!Try(refusal, [&] { SaveEditedStay(edited, asRead); }))
                 return refused(false);
-            stay->djTime = stay->from = t;
-            f.stints[size_t(stay->stint)].typed = true;
+            // A time changed to the one the stay already had leaves its record as it was: where a room change
+            // stated its arrival later than it was written, the stay still has the new room from that moment.
+            if (t != stay->djTime) {
+                stay->djTime = stay->from = t;
+                f.stints[size_t(stay->stint)].typed = true;
+            }
             r.moments.push_back(t);
             what = QStringLiteral("%1's check-in time changed to %2").arg(StayText(*stay), TimeText(t));
             return TOutcome::Done;
