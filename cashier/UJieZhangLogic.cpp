@@ -86,7 +86,8 @@ TqvRefusal TJieZhangLogic::CheckSettleRoom(const QString &roomText) const
     return {};
 }
 
-bool TJieZhangLogic::SettleStay(const QString &roomText, const QDateTime &checkOutTime, TRoomOption &stay) const
+bool TJieZhangLogic::SettleStay(const QString &roomText, const QDateTime &typedTime, TRoomOption &stay,
+                                bool typed) const
 {
     const QString room = roomText.trimmed();
     if (!IsRoomOccupied(room))
@@ -94,6 +95,7 @@ bool TJieZhangLogic::SettleStay(const QString &roomText, const QDateTime &checkO
     TRoomOption loaded;
     if (!loaded.LoadByRoomNum(room, kStayTable))
         return false;
+    const QDateTime checkOutTime = typed ? typedTime : dmConnect->GetServerTime();
     if (checkOutTime < loaded.djTime)
         throw EqvRefused({QStringLiteral("SanKeDtPicker"), QStringLiteral("结算时间不能早于登记时间。")});
     loaded.jzTime = checkOutTime;
@@ -103,7 +105,7 @@ bool TJieZhangLogic::SettleStay(const QString &roomText, const QDateTime &checkO
     QvTransaction([&] {
         inHouse = TakeInHouseStay(loaded.djlsh, room);
         if (inHouse)
-            loaded.CalcCharges(true, checkOutTime);
+            loaded.CalcCharges(true, checkOutTime, typed);
     });
     if (!inHouse)
         return false;
@@ -231,9 +233,10 @@ QString TJieZhangLogic::StayCallsCondition(const QString &room, const QString &l
            QStringLiteral("\r\n\r\n起止时间：从 %1 至 %2").arg(from.toString(format), to.toString(format));
 }
 
-QDateTime TJieZhangLogic::StayCallsEnd(const QDateTime &to)
+QDateTime TJieZhangLogic::StayCallsEnd(const QDateTime &to, bool typed)
 {
-    return std::min(to, PresentMoment());
+    const QDateTime present = PresentMoment();
+    return typed ? std::min(to, present) : present;
 }
 
 bool TJieZhangLogic::LoadTeam(int teamId, TTuanDuiInfo &team) const
@@ -241,9 +244,11 @@ bool TJieZhangLogic::LoadTeam(int teamId, TTuanDuiInfo &team) const
     return team.LoadByTeamId(teamId, kTeamTable);
 }
 
-void TJieZhangLogic::SettleTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime) const
+QDateTime TJieZhangLogic::SettleTeam(TTuanDuiInfo &team, const QDateTime &typedTime, bool typed) const
 {
-    QvTransaction([&] { RecomputeTeam(team, checkOutTime, true, false); });
+    const QDateTime checkOutTime = typed ? typedTime : dmConnect->GetServerTime();
+    QvTransaction([&] { RecomputeTeam(team, checkOutTime, true, false, typed); });
+    return checkOutTime;
 }
 
 void TJieZhangLogic::FillTeamRoomList(const TTuanDuiInfo &team, const TRoomOption *oneStay,

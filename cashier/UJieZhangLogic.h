@@ -4,7 +4,7 @@
 //
 //     TJieZhangLogic desk;
 //     if (const TqvRefusal r = desk.CheckSettleRoom(room); r.IsRefused()) { balloon(r.Text); return; }
-//     desk.SettleStay(room, pickerTime, stay);             // charges computed and saved at that time
+//     desk.SettleStay(room, pickerTime, stay, typed);      // charges computed and saved at that time
 //     const QString text = desk.ConfirmText(stay, style);  // raises the zero-rule refusal
 //     if (QvAsk(text)) { desk.CheckOutStay(stay, style, operatorName); desk.LockPhones(...); }
 //
@@ -40,8 +40,10 @@ public:
     // Loads the room's in-house stay, sets its check-out time and computes and saves its charges. False
     // (the stay untouched) when the room has no in-house stay any more. A check-out time before the
     // check-in time is refused at the check-out time picker (EqvRefused naming SanKeDtPicker:
-    // "结算时间不能早于登记时间。").
-    bool SettleStay(const QString &room, const QDateTime &checkOutTime, TRoomOption &stay) const;
+    // "结算时间不能早于登记时间。"). `typed` false: the clerk typed no time, so `checkOutTime` is not used: the
+    // stay is settled "now" (the server's time, then stay.jzTime; its calls up to the present), and its bill's
+    // time will run to the moment its check-out closes it (hotel/UStayCalls.h).
+    bool SettleStay(const QString &room, const QDateTime &checkOutTime, TRoomOption &stay, bool typed = true) const;
     // The confirmation text of "确认结帐" for the settled stay under the style; sets the stay's jzStyle.
     // Raises the zero-rule refusal (a style with BZeroYingBu and YingBu not 0).
     QString ConfirmText(TRoomOption &stay, const TJzStyle &style) const;
@@ -75,16 +77,16 @@ public:
     static QString StayCallsCondition(const QString &room, const QString &labels, const QDateTime &from,
                                       const QDateTime &to);
     // Where the stay's call list ends: the stated end `to`, or the present moment (PresentMoment) when that
-    // comes first. Read once and given to both CopyStayCalls and StayCallsCondition, so that the heading
-    // says the time the list covers.
-    static QDateTime StayCallsEnd(const QDateTime &to);
+    // comes first or when the clerk typed no end (`typed` false). Read once and given to both CopyStayCalls and
+    // StayCallsCondition, so that the heading says the time the list covers.
+    static QDateTime StayCallsEnd(const QDateTime &to, bool typed = true);
 
     // --- a team ---
     // Loads the in-house team; false when it is gone.
     bool LoadTeam(int teamId, TTuanDuiInfo &team) const;
     // Recomputes and saves every in-house room of the team and the team's totals at the time (one
-    // transaction).
-    void SettleTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime) const;
+    // transaction). `typed` false: "now", as for SettleStay. Returns the time the rooms were settled at.
+    QDateTime SettleTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime, bool typed = true) const;
     // The stays to check out: the one given (早退 of one room, its jzTime the picker's) or every in-house
     // stay of the team (their jzTime the one saved by the last settling), each with the team's data and
     // the clerk.

@@ -97,7 +97,7 @@ void THuanFangJiLu::RecordRoomChange(const QString &insertSql, const TRoomOption
     // them at the same moment).
     const double posted = PostBillCalls({RegNumber, Id}, OldRoom, OldRegTime, NewRegTime, XieRuTime, XieRuTime).Money;
     if (MoneyMoved(DianHuaFei, posted))
-        throw Exception(QStringLiteral("The calls posted to the room change of %1 do not add up to its phone charge.")
+        throw Exception(QStringLiteral("%1 房间换房时记入帐单的话单与换房的电话费不符，没有更换房间。")
                             .arg(OldRoom.trimmed()));
 }
 
@@ -126,9 +126,12 @@ double CalcRoomChangeFigures(TRoomOption &stay, const QDateTime &changeTime, con
     return stay.zsFei + stay.dhFei;
 }
 
-TRoomOption ChangeStayRoom(TRoomOption &stay, const QString &newRoom, double price, const QDateTime &changeTime,
-                           const QString &clerk, int oldRoomState)
+TRoomOption ChangeStayRoom(TRoomOption &stay, const QString &newRoom, double price, const QDateTime &typedTime,
+                           const QString &clerk, int oldRoomState, bool typed)
 {
+    // A change time nobody typed is "now": the moment the old room's bill closes (below); until then the
+    // server's time stands for it.
+    QDateTime changeTime = typed ? typedTime : dmConnect->GetServerTime();
     const QString room = newRoom.trimmed();
     const QString oldRoom = stay.RoomNum.trimmed();
     const QString insertSql = GetHuanFangJiLuInsertSql();
@@ -173,6 +176,8 @@ TRoomOption ChangeStayRoom(TRoomOption &stay, const QString &newRoom, double pri
         // is held, so a call being stored for it is counted here or stored after this change.
         LockCallsForBill(nullptr);
         const QDateTime closed = BillClosingMoment();
+        if (!typed)
+            changeTime = closed;
         CalcRoomChangeFigures(before, changeTime, closed);
         moveTo();
         TqvSqlParams p;

@@ -72,5 +72,7 @@ double CalcRoomChangeFigures(TRoomOption &stay, const QDateTime &changeTime, con
 // written (djTime = the change time, djYuan = `clerk`, hfCiShu + 1, hfFei + this change's fee) and the
 // room-change row recorded. A failure rolls everything back and raises with its message. On success `stay`
 // holds the stay as it was in the old room with its figures, and the stay in the new room is returned.
+// `typed` false: the change time is the one nobody typed ("now"); the change is made at the moment the old room's
+// bill closes, which ends the stay's time in the old room and begins it in the new one (`changeTime` unused).
 TRoomOption ChangeStayRoom(TRoomOption &stay, const QString &newRoom, double price, const QDateTime &changeTime,
-                           const QString &clerk, int oldRoomState);
+                           const QString &clerk, int oldRoomState, bool typed = true);

@@ -150,9 +150,10 @@ public:
     // --- charges ---
     // The check-out day's share of the stay's phone charges in `room`: the calls its bill would take that
     // started from its check-in when that was on the check-out day, else from that day's start.
-    // `present`: the moment of the settling it belongs to (invalid: the present moment).
+    // `present`: the moment of the settling it belongs to (invalid: the present moment); a check-out time nobody
+    // typed (`typed` false) counts the calls up to it.
     double CalcTodayPhoneCharges(const QString &room, const QDateTime &checkOutTime,
-                                 const QDateTime &present = QDateTime());
+                                 const QDateTime &present = QDateTime(), bool typed = true);
     double CalcRoomCharge();
     double CalcHourlyPrice();
     double CalcRoomChangeCharge();
@@ -164,8 +165,10 @@ public:
     // the stay's in-house row in its room is taken first and the stay read again as stored, so the bill is
     // that of the stay as it is now, and the RuZhuDengJi row is rewritten; a stay that is no longer in house
     // in its room (checked out or moved by another desk) raises "%s 房间已经不在入住房间中。" and nothing is
-    // written. The stay keeps what it was settled on (Settled).
-    void CalcCharges(bool save, const QDateTime &checkOutTime);
+    // written. The stay keeps what it was settled on (Settled). `typed` false: the check-out time is the present
+    // one nobody typed ("now"), so the calls count up to the present and the bill's time will run to the moment it
+    // closes (hotel/UStayCalls.h).
+    void CalcCharges(bool save, const QDateTime &checkOutTime, bool typed = true);
 
     // --- check-out ---
 private:
@@ -193,8 +196,9 @@ public:
     // transaction (ESettledBillMoved, raised as it is).
     void CheckOut();
     // Inside a check-out transaction, holding the calls' bill lock (LockCallsForBill), closing the bill at
-    // `closed`: posts the calls the stay's bill takes (hotel/UStayCalls.h; those stamped after the moment it was
-    // settled at, Settled.At, as the settling counted them) and returns them.
+    // `closed`: posts the calls the stay's bill takes (hotel/UStayCalls.h; its time up to jzTime where the clerk
+    // typed it, else up to `closed`, and those stamped after the moment it was settled at, Settled.At, as the
+    // settling counted them) and returns them.
     TCallsFigure PostCheckOutCalls(const QDateTime &closed) const;
     // Inside a check-out transaction, after the stay's in-house row was taken (so no other desk can add to
     // the stay until the commit) and its bill's calls were posted under the calls' bill lock (so a call being
@@ -259,8 +263,10 @@ void TakeTeamInHouseStays(int teamId);
 // The charge computation with save for a stay read earlier (a loop over stays): the stay is taken by its
 // number, whatever room it is in now, read again, computed and saved. False, nothing written and the stay
 // left as it was, when it is no longer in house.
-// `present`: the moment of the settling (invalid: the present moment; a team settles its rooms at one moment).
-bool RecalcInHouseStay(TRoomOption &stay, const QDateTime &checkOutTime, const QDateTime &present = QDateTime());
+// `present`: the moment of the settling (invalid: the present moment; a team settles its rooms at one moment);
+// `typed` as for CalcCharges.
+bool RecalcInHouseStay(TRoomOption &stay, const QDateTime &checkOutTime, const QDateTime &present = QDateTime(),
+                       bool typed = true);
 bool IsStayCheckedOut(int number);
 QString GetStayInsertSql();
 QString GetCheckOutInsertSql();

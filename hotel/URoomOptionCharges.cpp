@@ -32,10 +32,12 @@ double CalcStayQtFei(int number)
     return SumStayConsumption(number);
 }
 
-double TRoomOption::CalcTodayPhoneCharges(const QString &room, const QDateTime &checkOutTime, const QDateTime &present)
+double TRoomOption::CalcTodayPhoneCharges(const QString &room, const QDateTime &checkOutTime, const QDateTime &present,
+                                          bool typed)
 {
     const QDateTime from = OrDayZero(djTime).date() == OrDayZero(checkOutTime).date() ? djTime : DayStart(checkOutTime);
-    return SumStayPhoneCharges(djlsh, room, djTime, checkOutTime, from, present);
+    const QDateTime now = typed || present.isValid() ? present : PresentMoment();
+    return SumStayPhoneCharges(djlsh, room, djTime, StayTimeEnd(checkOutTime, typed, now), from, now);
 }
 
 int TRoomOption::CountRoomChanges()
@@ -190,9 +192,10 @@ TBillItem StayRows(const char *table, const char *money, int djlsh)
 
 // With save, the stay's in-house row is taken first (in `room` when one is given) and the stay read again as
 // stored; false, nothing written and the stay untouched, when it is not in house (there). The calls are those
-// of the moment `present` (invalid: the present moment), which the stay keeps as the moment it was settled at.
+// of the moment `present` (invalid: the present moment), which the stay keeps as the moment it was settled at;
+// a check-out time nobody typed (`typed` false) counts them up to that moment.
 bool CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, const QString &updateHead,
-                     const QString &room = QString(), const QDateTime &present = QDateTime())
+                     const QString &room = QString(), const QDateTime &present = QDateTime(), bool typed = true)
 {
     if (save) {
         if (!TakeInHouseStay(s.djlsh, room))
@@ -211,7 +214,7 @@ bool CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, c
     s.YaJin = R(deposits.money);
     s.hfFei = R(s.CalcRoomChangeFees());
     const QDateTime now = present.isValid() ? present : PresentMoment();
-    const TCallsFigure calls = StayPhoneCalls(s.djlsh, s.RoomNum, s.djTime, s.jzTime, now);
+    const TCallsFigure calls = StayPhoneCalls(s.djlsh, s.RoomNum, s.djTime, StayTimeEnd(s.jzTime, typed, now), now);
     s.dhFei = R(calls.Money);
     s.qtFei = R(consumption.money);
     s.jzMoney = R(s.zsFei + s.hfFei + s.dhFei + s.qtFei);
@@ -220,7 +223,7 @@ bool CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, c
     const QDateTime dayStart = DayStart(s.jzTime);
     const QDateTime dayEnd = DayEnd(s.jzTime);
     s.drzsFei = R(s.RentStyle == 0 ? s.FangJia : s.RentStyle == 1 ? s.zsFei : 0.0);
-    s.drdhFei = R(s.CalcTodayPhoneCharges(s.RoomNum, s.jzTime, now));
+    s.drdhFei = R(s.CalcTodayPhoneCharges(s.RoomNum, s.jzTime, now, typed));
     s.drhfFei = R(s.CalcTodayRoomChangeFees(s.djlsh, s.jzTime));
     s.drqtFei = R(SumStayConsumptionBetween(s.djlsh, dayStart, dayEnd));
     s.drXiaoFei = R(s.drzsFei + s.drdhFei + s.drqtFei + s.drhfFei);
@@ -229,6 +232,7 @@ bool CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, c
         s.LeftYaJin = 0;
     }
     s.Settled.At = now;
+    s.Settled.Typed = typed;
     s.Settled.Calls = calls.Count;
     s.Settled.Phone = s.dhFei;
     s.Settled.Consumption = consumption.count;
@@ -245,26 +249,26 @@ bool CalcChargesWith(TRoomOption &s, bool save, const QDateTime &checkOutTime, c
 
 } // namespace
 
-void TRoomOption::CalcCharges(bool save, const QDateTime &checkOutTime)
+void TRoomOption::CalcCharges(bool save, const QDateTime &checkOutTime, bool typed)
 {
     if (!save) {
-        CalcChargesWith(*this, false, checkOutTime, QString());
+        CalcChargesWith(*this, false, checkOutTime, QString(), QString(), QDateTime(), typed);
         return;
     }
     const QString updateHead = StayUpdateHead();
     const QString room = RoomNum.trimmed();
     QvTransaction([&] {
-        if (!CalcChargesWith(*this, true, checkOutTime, updateHead, room))
+        if (!CalcChargesWith(*this, true, checkOutTime, updateHead, room, QDateTime(), typed))
             throw Exception(QStringLiteral("%1 房间已经不在入住房间中。").arg(room));
     });
 }
 
-bool RecalcInHouseStay(TRoomOption &stay, const QDateTime &checkOutTime, const QDateTime &present)
+bool RecalcInHouseStay(TRoomOption &stay, const QDateTime &checkOutTime, const QDateTime &present, bool typed)
 {
     const QString updateHead = StayUpdateHead();
     TRoomOption now = stay;
     bool done = false;
-    QvTransaction([&] { done = CalcChargesWith(now, true, checkOutTime, updateHead, QString(), present); });
+    QvTransaction([&] { done = CalcChargesWith(now, true, checkOutTime, updateHead, QString(), present, typed); });
     if (done)
         stay = now;
     return done;

@@ -108,7 +108,8 @@ void TRoomOption::CheckOut()
 
 TCallsFigure TRoomOption::PostCheckOutCalls(const QDateTime &closed) const
 {
-    return PostBillCalls({djlsh, 0}, RoomNum, djTime, jzTime, closed, Settled.At.isValid() ? Settled.At : closed);
+    return PostBillCalls({djlsh, 0}, RoomNum, djTime, StayTimeEnd(jzTime, Settled.Typed, closed), closed,
+                         Settled.At.isValid() ? Settled.At : closed);
 }
 
 void TRoomOption::CheckSettledFigures(const TCallsFigure &posted) const
@@ -161,7 +162,7 @@ void TRoomOption::CheckFiguresAsSettled() const
     // The calls the bill would take now, as its check-out would post them: those of its time up to the moment it
     // was settled at and those stamped after it.
     const QDateTime settled = Settled.At.isValid() ? Settled.At : PresentMoment();
-    CheckSettledFigures(StayPhoneCalls(djlsh, RoomNum, djTime, jzTime, settled));
+    CheckSettledFigures(StayPhoneCalls(djlsh, RoomNum, djTime, StayTimeEnd(jzTime, Settled.Typed, settled), settled));
 }
 
 void TRoomOption::RecalcCheckOutRecord(int number)

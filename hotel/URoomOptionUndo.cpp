@@ -7,6 +7,7 @@
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UHotelEnums.h"
 #include "hotel/UStayDbHelpers.h"
+#include "hotel/UStaySchema.h"
 #include "hotel/UTuanDuiInfo.h"
 #include "rating/UHuaDanStore.h"
 
@@ -137,6 +138,17 @@ void TRoomOption::UndoCheckOut()
                                                   "                  where Tuandui_id = :Tuandui_id ) "),
                                key);
         }
+        // When its bill closed (the record keeps it), read before the record goes.
+        QDateTime closed;
+        {
+            const auto q = NewQuery();
+            q->SQL.SetText(QStringLiteral(" select %1 from LvKeJieZhangJiLu where djlsh = :djlsh ")
+                               .arg(QLatin1String(stayschema::kCheckOutWritten)));
+            q->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = djlsh;
+            q->Open();
+            if (!q->IsEmpty())
+                closed = ReadDateTime(q->Fields()[0]);
+        }
         const int restored =
             ExecSqlRows(QStringLiteral(" insert into RuZhuDengJi (") + stayColumns + QStringLiteral(") select ") +
                             stayColumns + QStringLiteral(" from LvKeJieZhangJiLu where djlsh = :djlsh "),
@@ -151,10 +163,11 @@ void TRoomOption::UndoCheckOut()
                            charges);
         g_SqlFunc->ExecSql(QStringLiteral(" update RuZhuDengJi set GuestState = 0 where djlsh = :djlsh "), key);
         // The bill is open again: its calls are free for the stay's next bill and its time for the next bill
-        // that closes over it (UStayCalls.h). Under the calls' bill lock, as bills close: a bill closing at
-        // another desk meanwhile cuts its time with this one's or without it, never with half of it.
+        // that closes over it, but for the time the guest was checked out, up to now (UStayCalls.h). Under the
+        // calls' bill lock, as bills close: a bill closing at another desk meanwhile cuts its time with this
+        // one's or without it, never with half of it.
         LockCallsForBill(nullptr);
-        ReleaseCheckOutCalls(djlsh);
+        ReleaseCheckOutCalls(djlsh, room, jzTime, closed);
     });
 }
 

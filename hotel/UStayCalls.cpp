@@ -37,13 +37,28 @@ QString NotHeldCondition(const QString &table)
         .arg(QLatin1String(stayschema::kBillCalls), table);
 }
 
+// The bill number (HuanFangId) of the rows of the bills' times that keep a stay's checked-out time: from the end
+// of its bill's time to the undo of its check-out. No bill's: none of the stay's bills takes that time, and
+// another stay's bill is not kept from it.
+const int kCheckedOutTime = -2;
+
+// The rows of the bills' times `t` that keep stay :djlsh from a time in the room :UserName: the closed times of
+// the other stays' bills and the stay's own checked-out times.
+QString NotTheStaysCondition()
+{
+    return QStringLiteral(" t.RoomNum = :UserName "
+                          " and ( ( t.djlsh <> :djlsh and t.HuanFangId >= 0 ) "
+                          "    or ( t.djlsh = :djlsh and t.HuanFangId = %1 ) ) ")
+        .arg(kCheckedOutTime);
+}
+
 // The condition on a call row `row` (its columns qualified by that name) that keeps it when it lies in no closed
-// time of another stay than :djlsh in the room :UserName.
+// time of another stay than :djlsh in the room :UserName, and in no checked-out time of that stay there.
 QString NotClosedCondition(const QString &row)
 {
-    return QStringLiteral(" not exists ( select t.Id from %1 t where t.RoomNum = :UserName and t.djlsh <> :djlsh "
+    return QStringLiteral(" not exists ( select t.Id from %1 t where %3 "
                           "                and t.ToTime >= %2.startDateTime and t.FromTime <= %2.startDateTime ) ")
-        .arg(QLatin1String(stayschema::kBillTimes), row);
+        .arg(QLatin1String(stayschema::kBillTimes), row, NotTheStaysCondition());
 }
 
 // The bill number (HuanFangId) of a posted call that an undone check-out gave back to its stay in house: a call
@@ -185,19 +200,20 @@ std::vector<TPiece> CutOut(const QDateTime &from, const QDateTime &to, std::vect
     return left;
 }
 
-// The closed times of the other stays than `djlsh` in `room` that meet [from, to].
+// The times in [from, to] that are not stay `djlsh`'s in `room`: the closed times of the other stays there, and
+// its own checked-out times.
 std::vector<TPiece> OtherStaysTimes(int djlsh, const QString &room, const QDateTime &from, const QDateTime &to)
 {
     TqvSqlParams p;
-    p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
+    p.Add(QStringLiteral("UserName"), room.trimmed(), ftString);
     p.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
     p.Add(QStringLiteral("fromtime"), WholeSeconds(from), ftDateTime);
     p.Add(QStringLiteral("totime"), WholeSeconds(to), ftDateTime);
     auto q = NewQuery();
     q->FetchBlockSize = 0;
-    q->SQL.SetText(QStringLiteral(" select FromTime, ToTime from %1 where RoomNum = :RoomNum and djlsh <> :djlsh "
-                                  "   and ToTime >= :fromtime and FromTime <= :totime ")
-                       .arg(QLatin1String(stayschema::kBillTimes)));
+    q->SQL.SetText(QStringLiteral(" select t.FromTime, t.ToTime from %1 t where %2 "
+                                  "   and t.ToTime >= :fromtime and t.FromTime <= :totime ")
+                       .arg(QLatin1String(stayschema::kBillTimes), NotTheStaysCondition()));
     AssignSqlParams(&q->Parameters, p.Params());
     q->Open();
     std::vector<TPiece> times;
@@ -339,10 +355,35 @@ double SumBillCalls(const TStayBill &bill, const QDateTime &from)
     return BillCallsFigure(bill, from).Money;
 }
 
-void ReleaseCheckOutCalls(int djlsh)
+QDateTime StayTimeEnd(const QDateTime &stated, bool typed, const QDateTime &moment)
+{
+    return typed ? stated : moment;
+}
+
+void ReleaseCheckOutCalls(int djlsh, const QString &room, const QDateTime &statedEnd, const QDateTime &closed)
 {
     TqvSqlParams p;
     AddBillParams(p, {djlsh, 0});
+    // Where the bill's time ended (its last piece; without one, the end stated or the moment it closed, whichever
+    // came first): from the next second to the undo the stay was checked out.
+    QDateTime ended = [&] {
+        auto q = NewQuery();
+        q->SQL.SetText(QStringLiteral(" select max(ToTime) from %1 where djlsh = :djlsh and HuanFangId = :HuanFangId ")
+                           .arg(QLatin1String(stayschema::kBillTimes)));
+        AssignSqlParams(&q->Parameters, p.Params());
+        q->Open();
+        const QDateTime last = q->IsEmpty() ? QDateTime() : ReadDateTime(q->Fields()[0]);
+        q->Close();
+        return last;
+    }();
+    if (!ended.isValid()) {
+        ended = statedEnd.isValid() ? WholeSeconds(statedEnd) : QDateTime();
+        if (closed.isValid() && (!ended.isValid() || WholeSeconds(closed) < ended))
+            ended = WholeSeconds(closed);
+    }
+    const QDateTime undone = PresentMoment();
+    if (ended.isValid() && ended.addSecs(1) <= undone.addSecs(-1))
+        KeepBillTime({djlsh, kCheckedOutTime}, room, {TPiece{ended.addSecs(1), undone.addSecs(-1)}}, undone);
     // A call the bill took for its stamp after the moment it closed (outside every piece of its time) stays with
     // the stay: it made the call, and the time of its stamp may be another guest's by now.
     TqvSqlParams kept;
@@ -470,7 +511,7 @@ void KeepTimesInClosingOrder(const std::vector<TOldBill> &bills, THotelProgress 
     };
     std::map<QString, std::vector<TKept>> rooms; // by the room's number, upper case
     for (const TOldBill &b : bills) {
-        progress.Step(QStringLiteral("正在整理房间 %1 的话费帐单,请稍候...").arg(b.room), 1);
+        progress.Step(QStringLiteral("正在为新版本整理已退房客人的话费帐单(只需整理这一次),请稍候..."), 1);
         std::vector<TKept> &kept = rooms[b.room.toUpper()];
         std::vector<TPiece> others;
         for (const TKept &k : kept)
@@ -566,7 +607,7 @@ void BuildBillCallsOnce()
             g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 ").arg(QLatin1String(stayschema::kBillTimes)));
             g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 ").arg(QLatin1String(stayschema::kBillCalls)));
             for (const TOldBill &b : bills) {
-                progress->Step(QStringLiteral("正在整理房间 %1 的话费帐单,请稍候...").arg(b.room), 1);
+                progress->Step(QStringLiteral("正在为新版本整理已退房客人的话费帐单(只需整理这一次),请稍候..."), 1);
                 PostBillCalls(b.bill, b.room, b.start, b.end, b.closed, QDateTime());
             }
         }

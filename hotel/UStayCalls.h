@@ -4,24 +4,25 @@
 // under the calls' bill lock, the time it took in the room (ZhangDanShiDuan, one row per piece) and the calls
 // it holds (one row per call in ZhangDanHuaDan, with a unique key on the call, so the database refuses a call
 // on two bills).
-//   - A bill's time is the stay's time in the room (from its check-in or arrival to its check-out or
-//     departure, as stated; an arrival stated later than the room change was written counts from that moment;
-//     a departure stated later than the moment the bill closes ends at that moment) less the closed times of
-//     the room's other stays in force when it closes: one row per piece left.
-//   - A bill takes the charged calls of its room that started within its time and that no bill holds, and
-//     the calls already stored that are stamped after the present: the exchange's clock runs ahead, and such a
-//     call was made before it was stored, by the stay that has the room.
-//   - Every figure of a closed bill is the sum of its rows. A stay in house shows the calls its bill would take,
-//     up to the earlier of its end and the present moment, with those stamped after the present, so a
-//     check-out posts what was settled.
-//   - Undoing a check-out removes its bill's time and rows (the calls are free again for the stay's next bill,
-//     unless another bill took them meanwhile; the time is free for the next bill that closes over it); a call
-//     it took for its stamp after the moment it closed stays with the stay (its row kept, bill number -1) and
-//     goes on the stay's next bill in that room, since another guest's time may cover its stamp by then;
-//     deleting a check-out record keeps both: those calls were billed and that time was that guest's. The reset
-//     of the registration serials removes all of them with the bills.
-// So a call reported after its guest's bill closed is on no bill, whoever's check-out is undone later, and
-// two guests undone in turn each take back the time that was theirs.
+//
+// The rule: a guest's bill holds the calls made while he held the room.
+//   - He holds it from his check-in, his arrival by a room change or the undo of his check-out, to the moment
+//     his bill closes. A check-out or room-change time the clerk typed earlier ends it there (the clerk says he
+//     left then); one typed later ends it at the closing. A time nobody typed is "now": the settling counts up to
+//     its present, and the bill's time ends at the moment it closes (TSettledItems::Typed false).
+//   - Never the time another stay's bill in force holds (its closed time), and never the time between his
+//     bill's closing and its undo: he was checked out then (rows -2 of ZhangDanShiDuan), and a call made in the
+//     empty room is on no bill.
+//   - A call already stored when the bill closes was made before it was stored, whatever its stamp says: one
+//     stamped after the present (an exchange whose clock runs ahead) is the guest's who has the room, and stays
+//     his over an undo (its row kept with bill number -1 for his next bill in that room).
+//   - Every figure of a closed bill is the sum of its rows. A stay in house shows what its bill would take now,
+//     so a check-out posts what was settled, and what a refusal names is what settling again bills.
+// What the books cannot know: a call the exchange reports after the bill over its stamp has closed is known by
+// its stamp alone (it goes to the guest whose time holds that stamp, or to nobody); a call made before an end the
+// clerk typed but stamped after it by a clock that runs ahead is not that guest's; and a bill the upgrade finds
+// neither as a record nor as calls (a check-out record deleted before the times were kept, whose bill held no
+// call) has no time (BuildBillCallsOnce).
 #include <QDateTime>
 #include <QString>
 
@@ -39,11 +40,13 @@ struct TCallsFigure {
 };
 
 // What a bill was settled on (kept in memory only, never stored): the present moment it was settled at (its
-// check-out takes the calls stored by then and stamped after it, as the settling did) and how many calls,
-// consumption entries and deposit entries it counted and what they came to, rounded as the bill shows them
+// check-out takes the calls stored by then and stamped after it, as the settling did), whether the clerk typed
+// its end (false: the time nobody typed, "now", so the bill's time runs to the moment it closes) and how many
+// calls, consumption entries and deposit entries it counted and what they came to, rounded as the bill shows them
 // (count -1: not known), so that a check-out refused because they changed can say what changed.
 struct TSettledItems {
     QDateTime At;
+    bool Typed = true;
     int Calls = -1;
     double Phone = 0;
     int Consumption = -1;
@@ -60,8 +63,9 @@ QDateTime StayTimeStart(int djlsh, const QString &room, const QDateTime &stated,
 // The calls an open bill of stay `djlsh` in `room` from `start` (stated, moved by StayTimeStart) to `end` would
 // take at the moment `present` (invalid: PresentMoment()): charged (the kinds the check-out counts; ordinary
 // local calls above the free limit only when those are off), held by no bill, in no other stay's closed time
-// in the room, and either started in that time up to `present` or stamped after `present`; of those started
-// from `from` on when it is given.
+// in the room nor in the stay's checked-out time there, and either started in that time up to `present` or
+// stamped after `present`; of those started from `from` on when it is given. An end nobody typed is `present`
+// (StayTimeEnd).
 TCallsFigure StayPhoneCalls(int djlsh, const QString &room, const QDateTime &start, const QDateTime &end,
                             const QDateTime &present = QDateTime(), const QDateTime &from = QDateTime());
 // Their charges, not rounded.
@@ -79,14 +83,22 @@ TCallsFigure PostBillCalls(const TStayBill &bill, const QString &room, const QDa
 // The charges of the calls a closed bill holds, of those started from `from` on. Not rounded.
 double SumBillCalls(const TStayBill &bill, const QDateTime &from = QDateTime());
 
-// The undo of stay `djlsh`'s check-out: its bill's time and calls go (in the undoing transaction, which holds
-// the calls' bill lock).
-void ReleaseCheckOutCalls(int djlsh);
+// Where a stay's time in a room ends for its bill: the end the clerk typed (`typed`), else `moment` (the
+// settling's present, or the moment the bill closes).
+QDateTime StayTimeEnd(const QDateTime &stated, bool typed, const QDateTime &moment);
+
+// The undo of stay `djlsh`'s check-out from `room` (its stated end `statedEnd`, closed at `closed`, invalid where
+// the record does not know): its bill's time and calls go, but for the calls it took for their stamps after it
+// closed, which stay with the stay, and the time from the end of its bill's time to the present moment is kept
+// as the stay's checked-out time, which none of its bills takes (in the undoing transaction, which holds the
+// calls' bill lock).
+void ReleaseCheckOutCalls(int djlsh, const QString &room, const QDateTime &statedEnd, const QDateTime &closed);
 
 // The condition, on call table `table` (its columns qualified by its name), that keeps the calls an open bill of
 // the stay numbered by the parameter :djlsh in the room named by the parameter :UserName takes: those that
-// meet `starts` (the caller's condition on their starts), held by no bill and in no other stay's closed time in
-// that room, and those an undone check-out of the stay gave back to it. `table` is one of the call tables,
+// meet `starts` (the caller's condition on their starts), held by no bill, in no other stay's closed time in
+// that room and in no checked-out time of the stay there, and those an undone check-out of the stay gave back
+// to it. `table` is one of the call tables,
 // `starts` the caller's own text, never input.
 QString OpenBillCallCondition(const QString &table, const QString &starts);
 

@@ -114,9 +114,10 @@ inline constexpr char XieRuTime[] = "XieRuTime";
 // (djlsh) and its bill (HuanFangId: the room change that closed its time in the room it left, 0 for its
 // check-out), with the call's room, start and money as billed and the moment the bill closed (UStayCalls.h).
 inline constexpr char kBillCalls[] = "ZhangDanHuaDan";
-// The times the closed bills covered (ZhangDanShiDuan): one row per bill (djlsh and HuanFangId, unique), the
-// room and the time it took calls from (FromTime, the stay's start there) and up to (ToTime, the end stated or
-// the moment it closed, whichever came first), both included, and the moment it closed (UStayCalls.h).
+// The times the closed bills covered (ZhangDanShiDuan): one row per piece of a bill's time (djlsh, HuanFangId
+// and FromTime, unique), the room, the piece from FromTime to ToTime (both included) and the moment the bill
+// closed (UStayCalls.h). Rows with HuanFangId -2 are no bill's: they keep the times a stay was checked out
+// before its check-out was undone (from the end of its bill's time to the undo, the moment in XieRuTime).
 inline constexpr char kBillTimes[] = "ZhangDanShiDuan";
 
 // A stay's consumption items (TQiTaShouFei).

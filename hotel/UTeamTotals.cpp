@@ -98,7 +98,7 @@ double ComputeTeamTotals(TTuanDuiInfo &team)
     return team.YingBu;
 }
 
-void RecomputeTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime, bool save, bool resetProgressTime)
+void RecomputeTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime, bool save, bool resetProgressTime, bool typed)
 {
     const int id = team.Tuandui_id;
     team.zsFei = team.dhFei = team.hfFei = team.qtFei = 0;
@@ -123,8 +123,8 @@ void RecomputeTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime, bool save,
             stay.LoadFromDataSet(q.get());
             progress->Step(QStringLiteral("正在计算房间: %1 的消费，请稍候....").arg(stay.RoomNum), 1);
             if (!save)
-                stay.CalcCharges(false, checkOutTime);
-            else if (!RecalcInHouseStay(stay, checkOutTime, present) || stay.Tuandui_id != id)
+                stay.CalcCharges(false, checkOutTime, typed);
+            else if (!RecalcInHouseStay(stay, checkOutTime, present, typed) || stay.Tuandui_id != id)
                 continue; // checked out, or moved out of the team, meanwhile
             team.SettledRooms[stay.djlsh] = stay.Settled;
             team.zsFei += stay.zsFei;
@@ -181,10 +181,11 @@ void CheckTeamSettledTotals(const TTuanDuiInfo &team)
             inHouseHf += Round(stay.CalcRoomChangeFees());
             // Its calls as the settling counted them: up to the moment it was settled at, and stamped after it.
             const auto settled = team.SettledRooms.find(stay.djlsh);
-            const TCallsFigure figure =
-                StayPhoneCalls(stay.djlsh, Trimmed(q.get(), "RoomNum"), ReadDateTime(Req(q.get(), "djTime")),
-                               ReadDateTime(Req(q.get(), "jzTime")),
-                               settled != team.SettledRooms.end() ? settled->second.At : QDateTime());
+            const bool known = settled != team.SettledRooms.end();
+            const QDateTime at = known && settled->second.At.isValid() ? settled->second.At : PresentMoment();
+            const TCallsFigure figure = StayPhoneCalls(
+                stay.djlsh, Trimmed(q.get(), "RoomNum"), ReadDateTime(Req(q.get(), "djTime")),
+                StayTimeEnd(ReadDateTime(Req(q.get(), "jzTime")), !known || settled->second.Typed, at), at);
             inHouseDh += Round(figure.Money);
             calls += figure.Count;
         }

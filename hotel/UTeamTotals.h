@@ -30,8 +30,10 @@ double ComputeTeamTotals(TTuanDuiInfo &team);
 // the team's in-house row (when it has rooms in house) and its checked-out row (when it has checked-out
 // rooms). No transaction of its own; with save the team's in-house row is taken first (as the team's
 // check-out and deposits take it) and each room is read again under its own row before it is computed
-// (a room checked out meanwhile is passed over).
-void RecomputeTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime, bool save, bool resetProgressTime);
+// (a room checked out meanwhile is passed over). `typed` false: the check-out time is the present one nobody typed
+// (TRoomOption::CalcCharges).
+void RecomputeTeam(TTuanDuiInfo &team, const QDateTime &checkOutTime, bool save, bool resetProgressTime,
+                   bool typed = true);
 
 // Inside a team check-out transaction, after the team's in-house row and the listed rooms were taken and
 // the rooms moved to LvKeJieZhangJiLu, holding the calls' bill lock: the team's settled totals against what

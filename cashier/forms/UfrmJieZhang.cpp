@@ -130,7 +130,7 @@ TfrmJieZhang::TfrmJieZhang(QWidget *owner) : QWidget(owner), ui(std::make_unique
 TfrmJieZhang::TfrmJieZhang(QWidget *owner, const TRoomOption &stay) : TfrmJieZhang(owner)
 {
     Q_UNUSED(stay);
-    SanKeDtPicker->SetDateTime(dmConnect->GetServerTime());
+    SetPickerNow(SanKeDtPicker, dmConnect->GetServerTime());
 }
 
 TfrmJieZhang::TfrmJieZhang(QWidget *owner, const TTuanDuiInfo &team)
@@ -271,8 +271,8 @@ void TfrmJieZhang::SetUpGridsAndPickers()
         p->SetFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         p->setEnabled(mayChangeTime);
         p->OnChange = [this, p](QObject *) {
-            if (p == SanKeDtPicker)
-                m_sanKeTimeTyped = true; // the clerk's own time: choosing a room keeps it
+            // The clerk's own time: choosing a room keeps it, and the bill ends there.
+            (p == SanKeDtPicker ? m_sanKeTimeTyped : m_tuanDuiTimeTyped) = true;
             RegDateTimePickerChange();
         };
         p->Loaded();
@@ -387,9 +387,23 @@ void TfrmJieZhang::ClearSanKePage()
 {
     CloseStay();
     FillSanKeRooms();
-    SanKeDtPicker->SetDateTime(dmConnect->GetServerTime());
-    m_sanKeTimeTyped = false;
+    SetPickerNow(SanKeDtPicker, dmConnect->GetServerTime());
     ComboSanKeJzStyle->setCurrentIndex(-1);
+}
+
+void TfrmJieZhang::SetPickerNow(TqvDateTimePicker *picker, const QDateTime &now)
+{
+    picker->SetDateTime(now);
+    const bool sanKe = picker == SanKeDtPicker;
+    (sanKe ? m_sanKeTimeSet : m_tuanDuiTimeSet) = picker->DateTime();
+    (sanKe ? m_sanKeTimeTyped : m_tuanDuiTimeTyped) = false;
+}
+
+bool TfrmJieZhang::TimeTyped(TqvDateTimePicker *picker) const
+{
+    const bool sanKe = picker == SanKeDtPicker;
+    return (sanKe ? m_sanKeTimeTyped : m_tuanDuiTimeTyped) ||
+           picker->DateTime() != (sanKe ? m_sanKeTimeSet : m_tuanDuiTimeSet);
 }
 
 void TfrmJieZhang::FillSanKeRooms()
@@ -422,8 +436,8 @@ void TfrmJieZhang::ComboBoxSanKeRoomChange()
         ListBoxRoomPhone->addItems(phones);
         WorkStay.LoadByRoomNum(room, kInHouseStays); // none in house: the empty stay stays
     }
-    if (!m_sanKeTimeTyped)
-        SanKeDtPicker->SetDateTime(dmConnect->GetServerTime());
+    if (!TimeTyped(SanKeDtPicker))
+        SetPickerNow(SanKeDtPicker, dmConnect->GetServerTime());
     ComboSanKeJzStyle->setCurrentIndex(m_styles.IndexOf(WorkStay.jzStyle));
 }
 
@@ -431,12 +445,16 @@ bool TfrmJieZhang::LoadStayByRoom(TRoomOption &stay)
 {
     const QString room = ComboBoxSanKeRoom->currentText().trimmed();
     TqvWaitCursor wait;
-    if (!m_desk.SettleStay(room, SanKeDtPicker->DateTime(), stay)) {
+    // A time nobody typed is "now": the stay is settled at the present, which the picker then shows.
+    const bool typed = TimeTyped(SanKeDtPicker);
+    if (!m_desk.SettleStay(room, SanKeDtPicker->DateTime(), stay, typed)) {
         ComboSanKeJzStyle->setCurrentIndex(-1);
         ShowBalloon(ComboBoxSanKeRoom, room + QStringLiteral(" 房间不在旅客登记记录中，可能已被其它操作员结帐或换房。"),
                     TqvBalloonFocus::Focus, QStringLiteral("提示"));
         return false;
     }
+    if (!typed)
+        SetPickerNow(SanKeDtPicker, stay.jzTime);
     if (ComboSanKeJzStyle->currentIndex() < 0)
         ComboSanKeJzStyle->setCurrentIndex(m_styles.IndexOf(stay.jzStyle));
     ui->PanelSanKe->setFocus();
@@ -558,10 +576,10 @@ void TfrmJieZhang::tbnSanKeHuaDanCXClick()
     WorkStay.jzTime = SanKeDtPicker->DateTime();
     WorkStay.RoomNum = ComboBoxSanKeRoom->currentText().trimmed();
     WorkStay.djTime = settled.djTime;
-    ShowStayCalls(WorkStay);
+    ShowStayCalls(WorkStay, TimeTyped(SanKeDtPicker));
 }
 
-void TfrmJieZhang::ShowStayCalls(TRoomOption &stay)
+void TfrmJieZhang::ShowStayCalls(TRoomOption &stay, bool typed)
 {
     if (stay.RoomNum.trimmed().isEmpty()) {
         QvTell(QStringLiteral("房间号不能为空！"));
@@ -574,8 +592,8 @@ void TfrmJieZhang::ShowStayCalls(TRoomOption &stay)
         m_hdOption->bZhangHao = false;
         m_hdTables = std::make_unique<TTmpTableMgr>();
     }
-    // A check-out time still to come: the list, and its heading, end at the present moment.
-    const QDateTime end = TJieZhangLogic::StayCallsEnd(stay.jzTime);
+    // A check-out time still to come, or one nobody typed: the list, and its heading, end at the present moment.
+    const QDateTime end = TJieZhangLogic::StayCallsEnd(stay.jzTime, typed);
     const QString labels = m_desk.CopyStayCalls(stay.RoomNum, *m_hdOption, *m_hdTables, end, stay.djTime);
     m_hdOption->strOrderBy = QStringLiteral("StartDateTime");
     m_hdOption->CxTiaoJian = TJieZhangLogic::StayCallsCondition(stay.RoomNum, labels, stay.djTime, end);
@@ -639,9 +657,8 @@ void TfrmJieZhang::TabSheetTuanDuiShow()
     tbtuanduihuiyidengji->Close();
     ComboTuanDuiJzStyle->setCurrentIndex(-1);
     const QDateTime now = dmConnect->GetServerTime();
-    SanKeDtPicker->SetDateTime(now);
-    m_sanKeTimeTyped = false;
-    TuanDuiDtPicker->SetDateTime(now);
+    SetPickerNow(SanKeDtPicker, now);
+    SetPickerNow(TuanDuiDtPicker, now);
 }
 
 void TfrmJieZhang::tbnSelectJDDXClick()
@@ -656,7 +673,7 @@ void TfrmJieZhang::tbnSelectJDDXClick()
     TTuanDuiInfo team;
     if (!HotelWindowLinks().SelectReceptionObject(this, team, b->mapToGlobal(QPoint(0, b->height() / 2))))
         return;
-    TuanDuiDtPicker->SetDateTime(dmConnect->GetServerTime());
+    SetPickerNow(TuanDuiDtPicker, dmConnect->GetServerTime());
     LoadTeam(team);
     tbnTuanDuiJieSuanClick();
 }
@@ -684,7 +701,11 @@ void TfrmJieZhang::tbnTuanDuiJieSuanClick()
     WorkTeam.LoadFromDataSet(tbtuanduihuiyidengji.get());
     {
         TqvWaitCursor wait;
-        m_desk.SettleTeam(WorkTeam, TuanDuiDtPicker->DateTime());
+        // A time nobody typed is "now": the rooms are settled at the present, which the picker then shows.
+        const bool typed = TimeTyped(TuanDuiDtPicker);
+        const QDateTime at = m_desk.SettleTeam(WorkTeam, TuanDuiDtPicker->DateTime(), typed);
+        if (!typed)
+            SetPickerNow(TuanDuiDtPicker, at);
     }
     RefreshTeamRooms(WorkTeam.Tuandui_id);
 }
@@ -785,7 +806,7 @@ void TfrmJieZhang::CheckOutTeam(bool wholeTeam)
         ComboTuanDuiJzStyle->setCurrentIndex(-1);
         tbzhusudengji->Close();
         tbtuanduihuiyidengji->Close();
-        TuanDuiDtPicker->SetDateTime(dmConnect->GetServerTime()); // no team's time stays behind
+        SetPickerNow(TuanDuiDtPicker, dmConnect->GetServerTime()); // no team's time stays behind
     }
     QvTell(TJieZhangLogic::TeamCheckedOutMessage(WorkTeam, m_teamRooms, left, note), TqvMsgIcon::Information);
     if (ShowTeamBill) {
@@ -868,7 +889,7 @@ void TfrmJieZhang::tbnTuanDuiChaXunHuaDanClick()
 {
     TRoomOption stay;
     if (TeamRoomAtPickerTime(stay, QStringLiteral("请先结算费用.    ")))
-        ShowStayCalls(stay);
+        ShowStayCalls(stay, TimeTyped(TuanDuiDtPicker));
 }
 
 void TfrmJieZhang::tbnTdRoomInfoClick()

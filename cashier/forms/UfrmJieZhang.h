@@ -140,7 +140,11 @@ private:
     bool TeamRefusedMeanwhile(const std::function<void()> &work);
     // "查询话单" of either page: the stay's calls from check-in to the picker's time (the present moment when
     // that comes first), listed under a heading of that time.
-    void ShowStayCalls(TRoomOption &stay);
+    void ShowStayCalls(TRoomOption &stay, bool typed);
+    // The page's picker set by the window to the server's time (`now`), not typed.
+    void SetPickerNow(TqvDateTimePicker *picker, const QDateTime &now);
+    // Whether the picker's check-out time is the clerk's (typed, or not the one the window set).
+    bool TimeTyped(TqvDateTimePicker *picker) const;
     QString Operator() const;
 
     std::unique_ptr<Ui::TfrmJieZhang> ui;
@@ -154,8 +158,12 @@ private:
     std::unique_ptr<TDHCXOption> m_hdOption;
     std::unique_ptr<TTmpTableMgr> m_hdTables;
     QPointer<QWidget> m_caller;
-    // The individual page's check-out time is one the clerk typed (not the server time the page set).
+    // Each page's check-out time is one the clerk typed, or not the one the page set (the server's time, which
+    // stands for "now": a settling then takes the present, and the bill runs to the moment it closes).
     bool m_sanKeTimeTyped = false;
+    bool m_tuanDuiTimeTyped = false;
+    QDateTime m_sanKeTimeSet;
+    QDateTime m_tuanDuiTimeSet;
 };
 
 // The window, created when it does not exist, brought to the front.

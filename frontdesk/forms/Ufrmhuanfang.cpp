@@ -171,6 +171,7 @@ void Tfrmhuanfang::ShowFigures()
 
 void Tfrmhuanfang::DateTimeDengJiChange()
 {
+    m_changeTimeTyped = true; // the clerk's own time: the stay moves then
     ApplyPickerText(DateTimeHuanFang);
     RunGuarded([this] { ShowFigures(); });
 }
@@ -289,8 +290,10 @@ void Tfrmhuanfang::sbtnOkClick()
     const QDateTime changeTime = DateTimeHuanFang->dateTime();
     TRoomOption before = m_oldStay;
     try {
+        // A time nobody typed (the one the window showed when it opened) is "now": the stay moves when the
+        // change is written.
         m_newStay = ChangeStayRoom(before, room, price, changeTime, g_LoginUser.GetOperatorIdOrName(),
-                                   GetFangTaiAfterJieZhang());
+                                   GetFangTaiAfterJieZhang(), m_changeTimeTyped);
     } catch (const Exception &e) {
         // Nothing was written; the window stays open with the operator's input.
         QvTell(e.Message(), TqvMsgIcon::Warning);

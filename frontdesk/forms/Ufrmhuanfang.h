@@ -67,6 +67,9 @@ private:
     TRoomOption m_newStay;
     TFangJianInfo m_newRoom;
     bool m_comboLinked = true;
+    // The clerk typed the change time (not the server time the window showed when it opened, which stands for
+    // "now").
+    bool m_changeTimeTyped = false;
 };
 
 // Opens the room change modally for the stay at the current row of dmtolq->tbzhusudengji; true when the

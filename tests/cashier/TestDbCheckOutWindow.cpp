@@ -1078,10 +1078,11 @@ TEST_P(CheckOutWindow, TheDeskListStaysRightAroundACheckOutItOpened)
     SetMdiMainWindow(nullptr, nullptr);
 }
 
-// Room 101 (张三) settled at a check-out time the clerk typed, then room 102 (李四, style 挂帐, extension
-// 8102) chosen in the room box, each way a clerk chooses it: nothing of 101 stays on the page, the check-out
-// time is the server's at the choice, the box shows 102's style and phones, and "结算费用" then shows 102's
-// stay settled at that time. A room without a guest, or none, shows no style.
+// Room 101 (张三) settled "now" (no time typed), then room 102 (李四, style 挂帐, extension 8102) chosen in the
+// room box, each way a clerk chooses it: nothing of 101 stays on the page, the check-out time is the server's at
+// the choice, the box shows 102's style and phones, and "结算费用" then shows 102's stay settled at the present
+// of the settling (a time nobody typed is "now"), which the picker then shows. A room without a guest, or none,
+// shows no style.
 TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledAtTheTimeItWasChosen)
 {
     SeedGuest();
@@ -1148,14 +1149,13 @@ TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledA
     };
     for (const Way &way : ways) {
         SCOPED_TRACE(way.name);
-        // 101 settled at 2024-03-03 11:00 (Enter in the room box): two days of 180, 35.50 less 100.
+        // 101 settled now (Enter in the room box).
         clickInList(QStringLiteral("101"));
         ASSERT_EQ(room->currentText(), QStringLiteral("101"));
-        picker->SetDateTime(At("2024-03-03 11:00:00"));
         style->setCurrentIndex(style->findText(QStringLiteral("现金")));
         vexotest::PressKey(room->lineEdit(), Qt::Key_Return);
-        ASSERT_EQ(shown("jzTime"), QStringLiteral("2024-03-03 11:00:00"));
-        ASSERT_EQ(shown("YingBu"), QStringLiteral("￥295.50"));
+        ASSERT_EQ(shown("RoomNum"), QStringLiteral("101"));
+        ASSERT_EQ(shown("jzTime"), picker->text());
 
         const QDateTime before = dmConnect->GetServerTime().addSecs(-1);
         way.choose102();
@@ -1177,10 +1177,13 @@ TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledA
         if (way.name == ways[0].name)
             Grab(f, QStringLiteral("checkout_room_chosen"));
 
-        // Settled: 102's stay at the time of the choice.
-        const QString chosenAt = picker->text();
+        // Settled: 102's stay at the present of the settling, which the picker shows.
+        const QDateTime settling = dmConnect->GetServerTime().addSecs(-1);
         vexotest::MouseClick(f, "tbnSanKeJieSuan");
         ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
+        EXPECT_GE(picker->DateTime(), settling) << picker->text().toStdString();
+        EXPECT_LE(picker->DateTime(), dmConnect->GetServerTime().addSecs(1)) << picker->text().toStdString();
+        const QString chosenAt = picker->text();
         EXPECT_EQ(shown("RoomNum"), QStringLiteral("102"));
         EXPECT_EQ(shown("LvKeName"), QStringLiteral("李四"));
         EXPECT_EQ(shown("djTime"), QStringLiteral("2024-03-02 16:00:00"));
@@ -1202,7 +1205,7 @@ TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledA
                                          std::pair{QString(), QStringLiteral("请输入或选择结帐房间。   ")}}) {
         SCOPED_TRACE(typed.toStdString());
         clickInList(QStringLiteral("102"));
-        picker->SetDateTime(At("2024-03-03 11:00:00"));
+        const QDateTime before = dmConnect->GetServerTime().addSecs(-1);
         if (typed.isEmpty()) {
             vexotest::PressKey(room->lineEdit(), Qt::Key_A, Qt::ControlModifier);
             vexotest::PressKey(room->lineEdit(), Qt::Key_Backspace);
@@ -1212,7 +1215,7 @@ TEST_P(CheckOutWindow, AnotherRoomChosenShowsNothingOfTheStayBeforeAndIsSettledA
         ASSERT_EQ(room->currentText(), typed);
         EXPECT_EQ(style->currentIndex(), -1);
         EXPECT_EQ(vexotest::Find<QListWidget>(f, "ListBoxRoomPhone")->count(), 0);
-        EXPECT_GT(picker->DateTime(), At("2024-03-03 11:00:00"));
+        EXPECT_GE(picker->DateTime(), before);
         vexotest::PressKey(room->lineEdit(), Qt::Key_Return);
         EXPECT_EQ(Balloon(), refusal);
         EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());

@@ -174,7 +174,8 @@ protected:
     // Two guests of a room, each checked out and undone in turn, with a call in each part of their times:
     // the first in 5 hours ago (a call of 1 half an hour later) and out 4 hours ago; the second in at that
     // very second (a call of 16 at it), a call of 2 at 3.5 hours ago, out 3 hours ago; a call of 4 two hours
-    // ago, the room empty; then the first undone and out again, and the second undone: in house again.
+    // ago, the room empty (nobody's: the first was checked out until his undo); then the first undone and out
+    // again, and the second undone: in house again.
     struct TUndoneInTurn {
         TRoomOption first, second; // the first as checked out again, the second as in house again
     };

@@ -43,6 +43,13 @@ protected:
         stay.jzYuan = QStringLiteral("收银员");
         stay.CheckOut();
     }
+    // The check-out as the window makes it when nobody typed its time: settled "now", then confirmed.
+    void CheckOutNow(TRoomOption &stay)
+    {
+        stay.CalcCharges(true, dmConnect->GetServerTime(), false);
+        stay.jzYuan = QStringLiteral("收银员");
+        stay.CheckOut();
+    }
     double StoredBill(int djlsh)
     {
         TqvSqlParams p;
@@ -187,7 +194,8 @@ TEST_P(StayCalls, ATimeStatedEarlierEndsTheBillWhereItWasStated)
 }
 
 // X had 101 and left; Y had it after X and left; Y's check-out record is deleted; then X's check-out is
-// undone and X leaves again. Y's call was billed to Y once: X's bill, which spans Y's time, does not hold it.
+// undone and X leaves again. Y's call was billed to Y once: X's bill, which spans Y's time, does not hold it,
+// nor the call made while the room stood empty after Y left (X was checked out then).
 TEST_P(StayCalls, ADeletedRecordsCallsAreBilledOnce)
 {
     TRoomOption x = NewStay("101", Hours(-6));
@@ -199,7 +207,7 @@ TEST_P(StayCalls, ADeletedRecordsCallsAreBilledOnce)
     InsertCall("gjhd", "101", Hours(-3.5), 2); // Y's
     CheckOutAt(y, Hours(-3));
     EXPECT_DOUBLE_EQ(StoredBill(y.djlsh), 2);
-    InsertCall("gjhd", "101", Hours(-2), 4); // the room empty: X's once X is back
+    InsertCall("gjhd", "101", Hours(-2), 4); // the room empty: nobody's
 
     QvTransaction([&] {
         TqvSqlParams p;
@@ -213,9 +221,9 @@ TEST_P(StayCalls, ADeletedRecordsCallsAreBilledOnce)
     TRoomOption back;
     back.LoadByDjlsh(x.djlsh, "RuZhuDengJi");
     back.CalcCharges(false, now);
-    EXPECT_DOUBLE_EQ(back.dhFei, 1 + 4) << "Y's call billed again";
+    EXPECT_DOUBLE_EQ(back.dhFei, 1) << "Y's call billed again, or the empty room's";
     TRoomOption moving = back;
-    EXPECT_DOUBLE_EQ(CalcRoomChangeFigures(moving, now) - moving.zsFei, 1 + 4);
+    EXPECT_DOUBLE_EQ(CalcRoomChangeFigures(moving, now) - moving.zsFei, 1);
 }
 
 // A in at 08:00 with a call at 10:00, out at 11:00 (the bill holds the call); the check-out is undone and A
@@ -245,8 +253,9 @@ TEST_P(StayCalls, TwoUndosDoNotPutACallOnTwoBills)
 // A leaves 101; B has the room after A and leaves; the exchange reports B's call, made while B had the room,
 // only after B's bill closed (calls are reported when they end, and a capture may run late), so it is on no
 // bill. Then A's check-out is undone and A leaves again: A's bill does not hold B's call (B's bill covered that
-// time), and it does hold A's own call that the exchange reported after A had left, while the room stood
-// empty. (The times are typed, the server's clock cannot be moved; nobody's bill ends where it was not stated.)
+// time), nor the call made while the room stood empty (A was checked out then), and it does hold A's own call
+// that the exchange reported after A had left. (The times are typed, the server's clock cannot be moved;
+// nobody's bill ends where it was not stated.)
 TEST_P(StayCalls, AnUndoneGuestDoesNotPayACallReportedAfterTheNextGuestLeft)
 {
     for (const bool bMoves : {false, true}) {
@@ -267,22 +276,23 @@ TEST_P(StayCalls, AnUndoneGuestDoesNotPayACallReportedAfterTheNextGuestLeft)
             EXPECT_DOUBLE_EQ(StoredBill(b.djlsh), 4);
         }
         InsertCall("gjhd", "101", Hours(-1.5), 8);  // B's, reported after B's bill closed: on no bill
-        InsertCall("gjhd", "101", Hours(-0.5), 16); // the room empty, A's once A is back
+        InsertCall("gjhd", "101", Hours(-0.5), 16); // the room empty: nobody's
         TRoomOption back = Undone(a.djlsh);
         back.CalcCharges(false, now);
-        EXPECT_DOUBLE_EQ(back.dhFei, 1 + 2 + 16) << "A's bill in house";
+        EXPECT_DOUBLE_EQ(back.dhFei, 1 + 2) << "A's bill in house";
         TRoomOption moving = back;
-        EXPECT_DOUBLE_EQ(CalcRoomChangeFigures(moving, now) - moving.zsFei, 1 + 2 + 16) << "A's room change";
+        EXPECT_DOUBLE_EQ(CalcRoomChangeFigures(moving, now) - moving.zsFei, 1 + 2) << "A's room change";
         CheckOutAt(back, now);
-        EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 1 + 2 + 16) << "A pays B's call";
-        EXPECT_DOUBLE_EQ(PostedCalls(), 1 + 2 + 4 + 16);
+        EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 1 + 2) << "A pays B's call or the empty room's";
+        EXPECT_DOUBLE_EQ(PostedCalls(), 1 + 2 + 4);
     }
 }
 
 // D has 102 and leaves; E has it after D and leaves; D's check-out is undone and D leaves again; then E's is
 // undone, E calls again and leaves (checks out, or moves to 101). Each guest's bills hold his own calls only:
-// D's second bill takes D's time less E's closed time, so once E is undone, E's time before D left again is
-// E's again and E's next bill holds E's first call as well as the new one.
+// D's second bill takes D's time up to the end he stated and from his undo, never E's closed time, so once E is
+// undone, E's time before D left again is E's again and E's next bill holds E's first call as well as the new
+// one.
 TEST_P(StayCalls, TwoGuestsUndoneInTurnEachPayTheirOwnCalls)
 {
     for (const bool eMoves : {false, true}) {
@@ -304,20 +314,19 @@ TEST_P(StayCalls, TwoGuestsUndoneInTurnEachPayTheirOwnCalls)
         TRoomOption dBack = Undone(d.djlsh);
         CheckOutAt(dBack, now);
         EXPECT_DOUBLE_EQ(StoredBill(d.djlsh), 128) << "D pays E's call";
-        // D's time is his own on either side of E's.
+        // D's time is his own up to the end he stated; from then to his undo he was checked out.
         TqvSqlParams p;
         p.Add("d", d.djlsh, ftInteger);
-        EXPECT_EQ(Int("select count(*) from ZhangDanShiDuan where djlsh = :d", p), 2);
-        TqvSqlParams before;
-        before.Add("d", d.djlsh, ftInteger).Add("e", Hours(-2), ftDateTime);
-        EXPECT_EQ(DateTime("select max(ToTime) from ZhangDanShiDuan where djlsh = :d and FromTime < :e", before),
-                  Hours(-2).addSecs(-1));
+        EXPECT_EQ(Int("select count(*) from ZhangDanShiDuan where djlsh = :d and HuanFangId = 0", p), 1);
+        EXPECT_EQ(DateTime("select max(ToTime) from ZhangDanShiDuan where djlsh = :d and HuanFangId = 0", p),
+                  Hours(-2.5));
 
         const QDateTime dLeft = Written(d.djlsh, false);
         ASSERT_TRUE(dLeft.isValid());
         TRoomOption eBack = Undone(e.djlsh);
-        InsertCall("gjhd", "102", dLeft.addSecs(1), 1024); // E's, after D left again
-        WaitPast(dLeft.addSecs(1));
+        const QDateTime eCalls = PresentMoment();
+        InsertCall("gjhd", "102", eCalls, 1024); // E's, after D left again and E is back
+        WaitPast(eCalls);
         double eBill = 0;
         if (eMoves) {
             ChangeStayRoom(eBack, "101", 180, Hours(1), QStringLiteral("前台"), 0);
@@ -433,6 +442,109 @@ TEST_P(StayCalls, ARefusedCheckOutSaysWhatChangedSinceItWasSettled)
     EXPECT_EQ(Int("select count(*) from LvKeJieZhangJiLu"), 0);
     // The same, before anything is written or taken.
     EXPECT_EQ(Failure([&] { a.CheckFiguresAsSettled(); }), refused);
+}
+
+// The window sets 结算时间 when the room is picked (or the room-change window its time when it opens); nobody
+// types it. The exchange's clock runs ahead: A's call, made and stored before the pick, is stamped a second or two
+// after it, and the bill is settled and closed once that stamp has passed. A time nobody typed is "now": the call
+// is A's, settled and posted, whether A checks out or moves to 102, and B, who has the room next, does not pay it.
+TEST_P(StayCalls, ACallStampedBetweenThePickAndTheSettlingIsTheGuestsWhoHadTheRoom)
+{
+    for (const bool moves : {false, true}) {
+        for (const int ahead : {1, 2}) {
+            SCOPED_TRACE(QStringLiteral("%1, stamped %2 s after the pick")
+                             .arg(moves ? QStringLiteral("A moves to 102") : QStringLiteral("A checks out"))
+                             .arg(ahead)
+                             .toStdString());
+            TRoomOption a = FreshStayIn101();
+            InsertCall("gjhd", "101", Hours(-1), 1);
+            QDateTime picked = dmConnect->GetServerTime(); // the window's time, in whole seconds as it shows it
+            picked = picked.addMSecs(-picked.time().msec());
+            const QDateTime stamp = picked.addSecs(ahead);
+            InsertCall("gjhd", "101", stamp, 2); // made and stored now, stamped ahead
+            WaitPast(stamp);
+            double aBill = 0;
+            if (moves) {
+                ChangeStayRoom(a, "102", 180, picked, QStringLiteral("前台"), 0, false);
+                aBill = RoomChangeBill(a.djlsh);
+            } else {
+                a.CalcCharges(true, dmConnect->GetServerTime(), false);
+                EXPECT_DOUBLE_EQ(a.dhFei, 1 + 2) << "settled without the call";
+                a.jzYuan = QStringLiteral("收银员");
+                EXPECT_EQ(Failure([&] { a.CheckOut(); }), QString());
+                aBill = StoredBill(a.djlsh);
+            }
+            EXPECT_DOUBLE_EQ(aBill, 1 + 2) << "A's call is on no bill";
+            const QDateTime next = Written(a.djlsh, moves).addSecs(1);
+            WaitPast(next);
+            TRoomOption b = NewStay("101", next);
+            CheckIn(b);
+            b.CalcCharges(false, dmConnect->GetServerTime(), false);
+            EXPECT_DOUBLE_EQ(b.dhFei, 0) << "B pays A's call";
+        }
+    }
+}
+
+// A settled "now" (no time typed); with an exact clock, A's call is made and stored while the clerk confirms. The
+// check-out is refused naming the call, settling again bills it, and A pays it: what a refusal names is what
+// settling again bills.
+TEST_P(StayCalls, TheCallARefusalNamesIsOnTheBillSettledAgain)
+{
+    TRoomOption a = FreshStayIn101();
+    a.CalcCharges(true, dmConnect->GetServerTime(), false);
+    EXPECT_DOUBLE_EQ(a.dhFei, 0);
+    QDateTime made = dmConnect->GetServerTime();
+    made = made.addMSecs(-made.time().msec());
+    InsertCall("gjhd", "101", made, 4);
+    a.jzYuan = QStringLiteral("收银员");
+    const QString refused = Failure([&] { a.CheckOut(); });
+    EXPECT_TRUE(refused.contains(QStringLiteral("话单：结算时 0 条，￥0.00；现在 1 条，￥4.00。")))
+        << refused.toStdString();
+    EXPECT_EQ(Int("select count(*) from LvKeJieZhangJiLu"), 0);
+    a.CalcCharges(true, dmConnect->GetServerTime(), false);
+    EXPECT_DOUBLE_EQ(a.dhFei, 4) << "settling again drops the call the refusal named";
+    EXPECT_EQ(Failure([&] { a.CheckOut(); }), QString());
+    EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 4);
+    const QDateTime next = Written(a.djlsh, false).addSecs(1);
+    WaitPast(next);
+    TRoomOption b = NewStay("101", next);
+    CheckIn(b);
+    b.CalcCharges(false, dmConnect->GetServerTime(), false);
+    EXPECT_DOUBLE_EQ(b.dhFei, 0) << "B pays A's call";
+}
+
+// C leaves (checked out at the present moment), and his check-out is undone later: a mistaken one a few seconds
+// later with nobody in the room, or after D had the room and left. From C's bill's closing to its undo C was
+// checked out: a call made in the room then (reported late) is nobody's, and C's next bill holds his own calls
+// before and after only.
+TEST_P(StayCalls, AnUndoneGuestDoesNotPayTheCallsOfTheTimeHeWasCheckedOut)
+{
+    for (const bool nextGuest : {false, true}) {
+        SCOPED_TRACE(nextGuest ? "D had the room between" : "a mistaken check-out, nobody between");
+        TRoomOption c = FreshStayIn101();
+        InsertCall("gjhd", "101", Hours(-1), 1); // C's
+        CheckOutAt(c, dmConnect->GetServerTime());
+        const QDateTime out = Written(c.djlsh, false);
+        ASSERT_TRUE(out.isValid());
+        WaitPast(out.addSecs(2));
+        InsertCall("gjhd", "101", out.addSecs(1), 4); // made while the room stood empty, reported now
+        if (nextGuest) {
+            TRoomOption d = NewStay("101", dmConnect->GetServerTime());
+            CheckIn(d);
+            CheckOutAt(d, dmConnect->GetServerTime());
+            EXPECT_DOUBLE_EQ(StoredBill(d.djlsh), 0) << "D pays the empty room's call";
+            WaitPast(Written(d.djlsh, false));
+        }
+        TRoomOption back = Undone(c.djlsh);
+        const QDateTime again = PresentMoment();
+        InsertCall("gjhd", "101", again, 16); // C's, back in the room
+        WaitPast(again);
+        back.CalcCharges(false, dmConnect->GetServerTime());
+        EXPECT_DOUBLE_EQ(back.dhFei, 1 + 16) << "in house";
+        CheckOutAt(back, dmConnect->GetServerTime());
+        EXPECT_DOUBLE_EQ(StoredBill(c.djlsh), 1 + 16) << "C pays the call of the time he was checked out";
+        EXPECT_DOUBLE_EQ(PostedCalls(), 1 + 16);
+    }
 }
 
 // A database of the version before the times were kept in pieces and whose bills kept their calls but not their

@@ -118,9 +118,10 @@ TEST_P(UndoCheckOut, TeamRowComesBackOnce)
 // An undone check-out brings the stay back with its old check-in time. The guest who had the room meanwhile
 // (checked out since, or moved to another room) paid for the calls of that time: they are not on the
 // returned stay's bill again, also not the call at the very second that guest arrived, nor a call of that
-// guest's time that the exchange reported only after that guest's bill closed (it is on no bill). A call of
-// the returned stay's own time that the exchange reported after it left is on its bill. No call of the room
-// is on two bills; the later guest's bill stays as it was.
+// guest's time that the exchange reported only after that guest's bill closed (it is on no bill). Nor is a call
+// made while the room stood empty: the returned guest was checked out then. A call of the returned stay's own
+// time that the exchange reported after it left is on its bill. No call of the room is on two bills; the later
+// guest's bill stays as it was.
 TEST_P(UndoCheckOut, AnUndoneStayPaysOnlyForItsOwnCalls)
 {
     SetPolicy(0, 0);
@@ -151,7 +152,7 @@ TEST_P(UndoCheckOut, AnUndoneStayPaysOnlyForItsOwnCalls)
             next.jzYuan = QStringLiteral("收银员");
             next.CheckOut();
         }
-        InsertCall("gjhd", "101", now.addSecs(-30 * 60), 8);      // nobody's but the returned stay's, now in house
+        InsertCall("gjhd", "101", now.addSecs(-30 * 60), 8);      // the room empty: nobody's
         InsertCall("gjhd", "101", now.addSecs(-80 * 60), 16);     // the next guest's, reported after it left
         InsertCall("gjhd", "101", At("2024-05-01 21:00:00"), 32); // the returned stay's, reported after it left
         returned.UndoCheckOut();
@@ -160,33 +161,33 @@ TEST_P(UndoCheckOut, AnUndoneStayPaysOnlyForItsOwnCalls)
         stay.LoadByDjlsh(returned.djlsh, "RuZhuDengJi");
         ASSERT_EQ(stay.djTime, At("2024-05-01 14:00:00"));
         stay.CalcCharges(true, now);
-        EXPECT_DOUBLE_EQ(stay.dhFei, 1 + 8 + 32);
+        EXPECT_DOUBLE_EQ(stay.dhFei, 1 + 32);
         // What the next guest paid for its time in 101.
         TqvSqlParams p;
         p.Add("d", next.djlsh, ftInteger);
         const double paid = c.nextGuestMoved ? Float("select DianHuaFei from HuanFangJiLu where RegNumber = :d", p)
                                              : Float("select dhFei from LvKeJieZhangJiLu where djlsh = :d", p);
         EXPECT_DOUBLE_EQ(paid, 2 + 4);
-        EXPECT_DOUBLE_EQ(stay.dhFei + paid + 16, Float("select sum(callMoney) from gjhd"));
+        EXPECT_DOUBLE_EQ(stay.dhFei + paid + 16 + 8, Float("select sum(callMoney) from gjhd"));
         // A room change of the returned stay carries the same phone charges of 101, and so does its check-out.
         TRoomOption moving = stay;
-        EXPECT_DOUBLE_EQ(CalcRoomChangeFigures(moving, now) - moving.zsFei, 1 + 8 + 32);
+        EXPECT_DOUBLE_EQ(CalcRoomChangeFigures(moving, now) - moving.zsFei, 1 + 32);
         stay.jzYuan = QStringLiteral("收银员");
         stay.CheckOut();
         TqvSqlParams r;
         r.Add("d", returned.djlsh, ftInteger);
-        EXPECT_DOUBLE_EQ(Float("select dhFei from LvKeJieZhangJiLu where djlsh = :d", r), 1 + 8 + 32);
-        EXPECT_DOUBLE_EQ(Float("select sum(callMoney) from ZhangDanHuaDan"), 1 + 2 + 4 + 8 + 32);
+        EXPECT_DOUBLE_EQ(Float("select dhFei from LvKeJieZhangJiLu where djlsh = :d", r), 1 + 32);
+        EXPECT_DOUBLE_EQ(Float("select sum(callMoney) from ZhangDanHuaDan"), 1 + 2 + 4 + 32);
     }
 }
 
 // Two guests of the room, each checked out and undone in turn: the first left, the second had the room and
 // left, the first came back and left again, then the second came back and leaves (checks out, or moves to
-// 102). The first's second bill takes its own call, the call made while the room stood empty and the call at
-// the very second its first time ended (the second's bill could not take it), not the second's: it closes over
-// the first's time less the second's closed time. Once the second is undone, that time is the second's again,
-// and the second's next bill takes the second's own call: no call is on two bills, none is on no bill, and a
-// guest never pays a call of another guest's time.
+// 102). The first's second bill takes its own call and the call at the very second its first time ended (the
+// second's bill could not take it), not the second's, nor the call made while the room stood empty (the first
+// was checked out then): it closes over the first's time less the second's closed time and less the time he was
+// checked out. Once the second is undone, that time is the second's again, and the second's next bill takes the
+// second's own call: no call is on two bills, and a guest never pays a call of a time he did not have the room.
 TEST_P(UndoCheckOut, TwoGuestsUndoneInTurnEachPayTheirOwnCalls)
 {
     SetPolicy(0, 0);
@@ -198,7 +199,7 @@ TEST_P(UndoCheckOut, TwoGuestsUndoneInTurnEachPayTheirOwnCalls)
         InsertRoom("101");
         InsertRoom("102");
         TUndoneInTurn h = UndoneInTurn("101");
-        EXPECT_DOUBLE_EQ(h.first.dhFei, 1 + 16 + 4);
+        EXPECT_DOUBLE_EQ(h.first.dhFei, 1 + 16);
         TqvSqlParams p;
         p.Add("d", h.second.djlsh, ftInteger);
         double second = 0;
@@ -214,8 +215,8 @@ TEST_P(UndoCheckOut, TwoGuestsUndoneInTurnEachPayTheirOwnCalls)
         EXPECT_DOUBLE_EQ(second, 2) << "the second guest's own call";
         // The first guest's bill, closed before, is as it was.
         p.Add("f", h.first.djlsh, ftInteger);
-        EXPECT_DOUBLE_EQ(Float("select dhFei from LvKeJieZhangJiLu where djlsh = :f", p), 1 + 16 + 4);
-        EXPECT_DOUBLE_EQ(Float("select sum(callMoney) from ZhangDanHuaDan"), 1 + 16 + 2 + 4);
+        EXPECT_DOUBLE_EQ(Float("select dhFei from LvKeJieZhangJiLu where djlsh = :f", p), 1 + 16);
+        EXPECT_DOUBLE_EQ(Float("select sum(callMoney) from ZhangDanHuaDan"), 1 + 16 + 2);
     }
 }
 
