@@ -97,8 +97,8 @@ void THuanFangJiLu::RecordRoomChange(const QString &insertSql, const TRoomOption
     // them at the same moment).
     const double posted = PostBillCalls({RegNumber, Id}, OldRoom, OldRegTime, NewRegTime, XieRuTime, XieRuTime).Money;
     if (MoneyMoved(DianHuaFei, posted))
-        throw Exception(QStringLiteral("%1 房间换房时记入帐单的话单与换房的电话费不符，没有更换房间。")
-                            .arg(OldRoom.trimmed()));
+        throw Exception(
+            QStringLiteral("%1 房间换房时记入帐单的话单与换房的电话费不符，没有更换房间。").arg(OldRoom.trimmed()));
 }
 
 void THuanFangJiLu::MoveToTeam(int teamId)

@@ -411,6 +411,93 @@ TEST_P(CheckOutWindow, ACallStoredWhileTheClerkConfirmsIsToldInTheProgramsNotice
     EXPECT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
 }
 
+// The clerk picks room 101 (the window sets 结算时间, nobody types it). The exchange's clock runs ahead: the
+// guest's call, made and stored before the pick, is stamped two seconds after it. 结算费用 and 确认结帐 come once
+// that stamp has passed. A time nobody typed is "now": the call is settled, shown and on the guest's bill, and the
+// page shows the time it was settled at.
+TEST_P(CheckOutWindow, ACallStampedAfterThePickIsSettledAndBilledWithTheGuestWhoMadeIt)
+{
+    SeedGuest();
+    TfrmJieZhang *f = ShowFrmJieZhang(nullptr);
+    f->ShowBill = [this](int djlsh, QWidget *) { billed.push_back(djlsh); };
+    f->ConfirmLogin = [] { return true; };
+    f->resize(1200, 760);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    auto *room = vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom");
+    auto *picker = vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker");
+    vexotest::ClickAndType(room->lineEdit(), QStringLiteral("101"));
+    vexotest::PumpEvents();
+    const QDateTime picked = picker->DateTime();
+    ASSERT_GE(picked, dmConnect->GetServerTime().addSecs(-2)) << "the pick did not set the time";
+    const QDateTime stamp = picked.addSecs(2);
+    TqvSqlParams p;
+    p.Add("t", stamp, ftDateTime).Add("a", false, ftBoolean);
+    Exec("insert into gjhd (PhoneNum, UserName, BAccount, startDateTime, callMoney) values ('8101', '101', :a, :t, "
+         "12.5)",
+         p);
+    while (dmConnect->GetServerTime() <= stamp)
+        QTest::qWait(50);
+    vexotest::MouseClick(f, "tbnSanKeJieSuan");
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active()) << Balloon().toStdString();
+    EXPECT_EQ(vexotest::Find<QLineEdit>(f, "DBEditdhFei")->text(), QStringLiteral("￥12.50"));
+    EXPECT_GT(picker->DateTime(), stamp) << "settled at the pick: " << picker->text().toStdString();
+    EXPECT_EQ(vexotest::Find<QLineEdit>(f, "DBEditjzTime")->text(), picker->text());
+    Grab(f, QStringLiteral("checkout_ahead_call_settled"));
+    vexotest::Pick(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle"), QStringLiteral("现金"));
+    vexotest::MouseClick(f, "tbnSanKeJieZhang");
+    ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
+    ASSERT_EQ(billed, std::vector<int>{11}) << Prompt().LastTold().toStdString();
+    EXPECT_DOUBLE_EQ(Money("select dhFei from LvKeJieZhangJiLu where djlsh = :d", 11), 12.5);
+    EXPECT_EQ(Count("select count(*) from ZhangDanHuaDan where djlsh = 11"), 1);
+}
+
+// A call of the guest made and stored (the exchange's clock exact) after 结算费用, while the clerk confirms: the
+// check-out is refused in the program's notice naming the call; 结算费用 again bills it, and 确认结帐 then stores
+// the bill with it. Nobody typed the time.
+TEST_P(CheckOutWindow, TheCallARefusalNamesIsBilledWhenTheClerkSettlesAgain)
+{
+    SeedGuest();
+    TfrmJieZhang *f = ShowFrmJieZhang(nullptr);
+    f->ShowBill = [this](int djlsh, QWidget *) { billed.push_back(djlsh); };
+    f->ConfirmLogin = [this] {
+        if (Count("select count(*) from gjhd") == 0) {
+            QDateTime made = dmConnect->GetServerTime();
+            made = made.addMSecs(-made.time().msec());
+            TqvSqlParams p;
+            p.Add("t", made, ftDateTime).Add("a", false, ftBoolean);
+            Exec("insert into gjhd (PhoneNum, UserName, BAccount, startDateTime, callMoney) "
+                 "values ('8101', '101', :a, :t, 4)",
+                 p);
+        }
+        return true;
+    };
+    f->resize(1200, 760);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    vexotest::ClickAndType(vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom")->lineEdit(), QStringLiteral("101"));
+    vexotest::PumpEvents();
+    vexotest::MouseClick(f, "tbnSanKeJieSuan");
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active()) << Balloon().toStdString();
+    EXPECT_DOUBLE_EQ(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->FieldByName("dhFei")->AsFloat(), 0.0);
+    vexotest::Pick(vexotest::Find<QComboBox>(f, "ComboSanKeJzStyle"), QStringLiteral("现金"));
+    vexotest::MouseClick(f, "tbnSanKeJieZhang");
+    EXPECT_TRUE(Prompt().errors.empty()) << "told in the error box: " << Prompt().LastError().toStdString();
+    EXPECT_TRUE(Prompt().LastTold().endsWith(QStringLiteral("话单：结算时 0 条，￥0.00；现在 1 条，￥4.00。")))
+        << Prompt().LastTold().toStdString();
+    EXPECT_EQ(Count("select count(*) from LvKeJieZhangJiLu"), 0);
+    ASSERT_FALSE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active());
+
+    vexotest::MouseClick(f, "tbnSanKeJieSuan");
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active()) << Balloon().toStdString();
+    EXPECT_EQ(vexotest::Find<QLineEdit>(f, "DBEditdhFei")->text(), QStringLiteral("￥4.00"))
+        << "settling again drops the call the refusal named";
+    vexotest::MouseClick(f, "tbnSanKeJieZhang");
+    ASSERT_TRUE(Prompt().errors.empty()) << Prompt().LastError().toStdString();
+    ASSERT_EQ(billed, std::vector<int>{11}) << Prompt().LastTold().toStdString();
+    EXPECT_DOUBLE_EQ(Money("select dhFei from LvKeJieZhangJiLu where djlsh = :d", 11), 4);
+}
+
 TEST_P(CheckOutWindow, AStayCheckedOutByAnotherDeskMeanwhileIsRefused)
 {
     SeedGuest();

@@ -6,6 +6,7 @@
 
 #include "frontdesk/forms/Ufrmhuanfang.h"
 #include "hotel/UHuanFangJiLu.h"
+#include "hotel/UStayDbHelpers.h"
 #include "platform/db/UADODataSet.h"
 #include "ui/html/UqvBalloonHintMgr.h"
 
@@ -27,7 +28,20 @@ protected:
         form.reset();
         BoardDbTest::TearDown();
     }
-    // The window over the in-house stay of the room, as the registration desk opens it.
+    // The window over the in-house stay of the room, as the registration desk opens it (its change time the
+    // server's of the moment it opened, which nobody typed).
+    Tfrmhuanfang *OpenNow(const QString &room)
+    {
+        TADOQuery *stays = hotelModule->tbzhusudengji.get();
+        stays->Close();
+        stays->SQL.SetText(QStringLiteral("select * from RuZhuDengJi order by RoomNum"));
+        stays->Open();
+        EXPECT_TRUE(stays->Locate(QStringLiteral("RoomNum"), room));
+        form = std::make_unique<Tfrmhuanfang>(nullptr);
+        form->ConfirmLogin = [] { return true; };
+        return form.get();
+    }
+    // The same with the change time set as a clerk would type it.
     Tfrmhuanfang *Open(const QString &room)
     {
         TADOQuery *stays = hotelModule->tbzhusudengji.get();
@@ -111,6 +125,36 @@ TEST_P(RoomChange, MidStayChangeCarriesTheOldRoomsCharges)
     EXPECT_EQ(twice.RoomNum, QStringLiteral("108"));
     EXPECT_EQ(twice.hfCiShu, 2);
     EXPECT_NEAR(twice.hfFei, Float("select sum(HuanFangFei) from HuanFangJiLu where RegNumber = 1"), 0.005);
+}
+
+// The window opens at t0 (its change time, which nobody types). The exchange's clock runs ahead: the guest's
+// call, made and stored as the window opens, is stamped two seconds after t0; the clerk confirms once that stamp
+// has passed. A time nobody typed is "now": the stay moves when the change is written, and the old room's bill
+// holds the call.
+TEST_P(RoomChange, ACallStampedAfterTheWindowOpenedIsOnTheOldRoomsBill)
+{
+    SeedHotel();
+    Tfrmhuanfang *f = OpenNow(QStringLiteral("102"));
+    const QDateTime opened = vexotest::Find<QDateTimeEdit>(f, "DateTimeHuanFang")->dateTime();
+    const QDateTime stamp = opened.addSecs(2);
+    TqvSqlParams p;
+    p.Add("t", stamp, ftDateTime).Add("a", false, ftBoolean);
+    Exec("insert into gjhd (PhoneNum, UserName, BAccount, startDateTime, callMoney) values ('8102', '102', :a, :t, 6)",
+         p);
+    while (dmConnect->GetServerTime() <= stamp)
+        QTest::qWait(50);
+    Choose(QStringLiteral("204"));
+    vexotest::Click(f, "sbtnOk");
+    ASSERT_EQ(f->result(), QDialog::Accepted) << prompts->prompt->told.back().text.toStdString();
+    EXPECT_DOUBLE_EQ(Float("select DianHuaFei from HuanFangJiLu where RegNumber = 1"), 6) << "the call is on no bill";
+    EXPECT_EQ(Int("select count(*) from ZhangDanHuaDan where djlsh = 1"), 1);
+    TRoomOption moved;
+    moved.LoadByDjlsh(1, QStringLiteral("RuZhuDengJi"));
+    EXPECT_GT(moved.djTime, stamp) << "moved at the time the window opened";
+    const auto q = hotelstay::NewQuery();
+    q->SQL.SetText(QStringLiteral("select XieRuTime from HuanFangJiLu where RegNumber = 1"));
+    q->Open();
+    EXPECT_EQ(moved.djTime, hotelstay::ReadDateTime(q->Fields()[0])) << "not moved as the change was written";
 }
 
 TEST_P(RoomChange, RefusedRoomsChangeNothing)
