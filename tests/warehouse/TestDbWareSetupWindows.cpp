@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QSqlQuery>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 
 class WareSetupWindows : public WareWindowTest {
@@ -325,6 +326,50 @@ TEST_P(WareSetupWindows, NoCategoryMeansNoItem)
     ASSERT_FALSE(Prompt().told.empty());
     EXPECT_EQ(Prompt().told.back().text, QStringLiteral("请先增加商品类别。 "));
     EXPECT_EQ(vexotest::GridRows(f, "DBGridEhXfDetail")->State(), dsBrowse);
+}
+
+// A category named with 100 characters is the current one: its name over the items is cut with "…" to the
+// room of the title (whole in its tool tip) at every width of the window, the categories keep their pane,
+// and a short name comes whole again.
+TEST_P(WareSetupWindows, ALongCategoryNameIsCutInTheTitleAndTheCategoriesKeepTheirPane)
+{
+    const QString longKind = QStringLiteral(
+        "行政楼层客房迷你吧进口酒水饮料、休闲零食、洗漱用品、一次性拖鞋、充电器与转换插头、儿童玩具、纪念品、"
+        "本地特产、茶叶礼盒、月饼礼盒、鲜花果篮、雨伞及其他代售商品（按楼层分类，每月盘点，由房务中心统一补货");
+    ASSERT_EQ(longKind.size(), 100);
+    const TxfKind minibar = AddKind(longKind);
+    AddWare(minibar, QStringLiteral("法国波尔多红葡萄酒"), QStringLiteral("瓶"), 298, 150);
+    AddWare(minibar, QStringLiteral("苏格兰威士忌（小瓶）"), QStringLiteral("瓶"), 88, 40);
+    TfrmWareSetup f(nullptr);
+    f.resize(805, 483);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhXfKind")->Locate("kindId", minibar.kindId));
+    auto *title = vexotest::Find<QAction>(f, "tbnTitle");
+    auto *button = vexotest::Find<QToolButton>(f, "tbnTitle");
+    auto *bar = vexotest::Find<QWidget>(f, "QvTitleToolBar1");
+    auto *kinds = vexotest::Find<QWidget>(f, "PanelXfLeft");
+    for (const int width : {805, 1200, 560, 805}) {
+        SCOPED_TRACE(width);
+        f.resize(width, 483);
+        vexotest::PumpEvents(); // the bar takes its width, then the title its cut, then the bar lays it out
+        EXPECT_EQ(f.width(), width) << "the title widened the window";
+        EXPECT_EQ(title->toolTip(), longKind);
+        const QString shown = title->text();
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(longKind.startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_GT(shown.size(), width / 40) << "the title has room for more of the name";
+        EXPECT_TRUE(button->isVisible()) << "the title went into the bar's overflow";
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(shown), button->width() - 4) << shown.toStdString();
+        EXPECT_LE(button->geometry().right(), bar->contentsRect().right());
+        EXPECT_GE(kinds->width(), 150) << "the categories' pane shrank";
+    }
+    Grab(f, QStringLiteral("ware-setup-long-kind"));
+
+    ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhXfKind")->Locate("kindId", drinks.kindId));
+    vexotest::PumpEvents();
+    EXPECT_EQ(title->text(), QStringLiteral("饮料"));
+    EXPECT_EQ(title->toolTip(), QStringLiteral("饮料"));
 }
 
 TEST_P(WareSetupWindows, WarehousesAreAddedRenamedAndDeletedAndPickedByADoubleClick)

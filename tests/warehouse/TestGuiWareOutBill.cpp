@@ -1,20 +1,22 @@
 // The goods-out bill entry, driven through its controls: batches taken from the stock-batch query, the
-// quantity checked when its cell is committed (left by Tab without a money balloon), prices and notes typed,
-// and the save drawing across two batches with tax and profit, refusing a quantity below 1 in words true of
-// it, or refused at the grid when another desk drew from a batch meanwhile.
+// quantity checked when its cell is committed (anything but a whole number of at least 1 refused at the cell
+// before the save asks anything; left by Tab without a money balloon), prices and notes typed, and the save
+// drawing across two batches with tax and profit, or refused at the grid when another desk drew from a batch
+// meanwhile.
 #include "tests/support/WindowControls.h"
 #include "tests/warehouse/WareFormFixture.h"
 #include "warehouse/forms/UWareBillGrid.h"
 #include "warehouse/forms/UfrmWareOutBill.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 
 namespace {
+
+const QString kNoCount = QStringLiteral("出库数量只能输入大于 0 的整数。");
 
 class GuiWareOutBill : public WareFormTest {
 protected:
@@ -74,6 +76,25 @@ protected:
         return nullptr;
     }
     QString Cell(int row, int col) const { return BillCellText(grid, row, col); }
+    // The program's balloon says the text with its tail in the cell (data row from 1), the grid's current cell.
+    ::testing::AssertionResult BalloonAtCell(int row, int col, const QString &text) const
+    {
+        vexotest::PumpEvents();
+        const TqvBalloonHint &balloon = g_BalloonHintMgr->Balloon();
+        if (!balloon.isVisible())
+            return ::testing::AssertionFailure() << "no balloon shows (\"" << text.toStdString() << "\" expected)";
+        if (balloon.Description != text)
+            return ::testing::AssertionFailure() << "the balloon says \"" << balloon.Description.toStdString() << "\"";
+        if (grid->currentRow() != row - 1 || grid->currentColumn() != col)
+            return ::testing::AssertionFailure()
+                   << "the current cell is row " << grid->currentRow() + 1 << ", column " << grid->currentColumn();
+        const QRect rect = grid->visualItemRect(grid->item(row - 1, col));
+        const QPoint tip = grid->viewport()->mapFromGlobal(balloon.TipPoint());
+        if (!rect.contains(tip))
+            return ::testing::AssertionFailure()
+                   << "the balloon points at (" << tip.x() << ", " << tip.y() << "), off the cell";
+        return ::testing::AssertionSuccess();
+    }
     void FillHead()
     {
         Child<QComboBox>(bill, "ComboBoxCustomer")->setCurrentText(QStringLiteral("308房 王先生"));
@@ -146,9 +167,8 @@ TEST_P(GuiWareOutBill, TypedCellsAreTakenWhenCommitted)
         const char *memo;
         const char *money;
     } cases[] = {
-        {5, "", 1, 8, "", "￥8.00"},  // an empty quantity is 1
-        {5, "0", 0, 8, "", "￥0.00"}, // 0 is taken here and refused by the save
-        {5, "6", 6, 8, "", "￥48.00"},
+        {5, "99999999999", 10, 8, "", "￥80.00"}, // more than a count holds is cut to the stock too
+        {5, " 6 ", 6, 8, "", "￥48.00"},
         {7, "9.5", 6, 9.5, "", "￥57.00"},
         {7, "-", 6, 9.5, "", "￥57.00"},          // no number: the price stays
         {7, "", 6, 0, "", "￥0.00"},              // a cleared price is 0
@@ -191,16 +211,12 @@ TEST_P(GuiWareOutBill, AQuantityTypedOverTheSelectionInItsCellReplacesIt)
 }
 
 // The quantity cell left by Tab, as a clerk leaves it: a quantity the batch has goes through without a word
-// (no money balloon); a negative one is taken and refused by the save in words true of it, the bill kept.
-TEST_P(GuiWareOutBill, AQuantityTabbedOutOfShowsNoMoneyBalloonAndANegativeOneIsRefusedForWhatItIs)
+// (no balloon, no box).
+TEST_P(GuiWareOutBill, AQuantityTabbedOutOfShowsNoBalloon)
 {
     AddBatch(beerBatch1.djNum); // 10 in the batch
-    const struct {
-        const char *typed;
-        int count;
-    } cases[] = {{"10", 10}, {"3", 3}, {"-3", -3}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed);
+    for (const char *typed : {"10", "3"}) {
+        SCOPED_TRACE(typed);
         g_BalloonHintMgr->Balloon().HideHint();
         ClearBalloon();
         grid->setCurrentCell(0, 5);
@@ -208,28 +224,84 @@ TEST_P(GuiWareOutBill, AQuantityTabbedOutOfShowsNoMoneyBalloonAndANegativeOneIsR
         QLineEdit *editor = Editor();
         ASSERT_NE(editor, nullptr);
         vexotest::PressKey(editor, Qt::Key_A, Qt::ControlModifier);
-        vexotest::TypeKeys(editor, QString::fromLatin1(c.typed));
-        EXPECT_EQ(editor->text(), QString::fromLatin1(c.typed));
+        vexotest::TypeKeys(editor, QString::fromLatin1(typed));
+        EXPECT_EQ(editor->text(), QString::fromLatin1(typed));
         QTest::keyClick(editor, Qt::Key_Tab);
-        QCoreApplication::processEvents(); // the delegate commits the editor in a queued call
+        vexotest::PumpEvents(); // the delegate commits the editor in a queued call
         EXPECT_FALSE(g_BalloonHintMgr->Balloon().isVisible()) << Balloon().toStdString();
         EXPECT_TRUE(Balloon().isEmpty()) << Balloon().toStdString();
-        EXPECT_EQ(bill->Items.GetItem(0)->OutCount, c.count);
-        EXPECT_EQ(Cell(1, 5), QString::number(c.count));
+        EXPECT_EQ(bill->Items.GetItem(0)->OutCount, QString::fromLatin1(typed).toInt());
+        EXPECT_EQ(Cell(1, 5), QString::fromLatin1(typed));
         EXPECT_NE(grid->currentColumn(), 5) << "Tab left the quantity";
     }
     EXPECT_TRUE(Prompt().told.isEmpty()) << Prompt().told.join('|').toStdString();
+}
+
+// A quantity that is no whole number of at least 1 is refused at its cell, in words of a quantity, however the
+// clerk leaves the cell (Enter, Tab, or a click on "确认出库" straight away): the entry stays in the cell, the
+// row keeps its quantity, and "确认出库" points at the cell again without asking anything or asking for the
+// login. Every box is real here: one that shows fails the test. Once the cell holds a good quantity the bill
+// goes through.
+TEST_P(GuiWareOutBill, AQuantityThatIsNoWholeNumberIsRefusedAtItsCellBeforeAnythingIsAsked)
+{
+    AddBatch(beerBatch1.djNum);      // 10 left at 8.00
+    AddBatch(beerBatch3.djNum);      // 30 left
+    Type(2, 7, QStringLiteral("9")); // sold at 9.00
     FillHead();
-    if (const QString dir = qEnvironmentVariable("VEXO_GRAB_DIR"); !dir.isEmpty())
-        bill->grab().save(QDir(dir).filePath(QStringLiteral("ware-out-bill-quantity-tabbed.png")));
-    Click(bill, "ButtonOkToWareOut");
-    ASSERT_FALSE(bill.isNull());
-    ASSERT_FALSE(Prompt().errors.isEmpty());
-    EXPECT_EQ(Prompt().errors.last(),
-              QStringLiteral("入库序号:%1,商品名称:啤酒, 出库数量不能为负数（-3）。").arg(beerBatch1.djNum));
-    EXPECT_EQ(bill->Items.Count(), 1);
+    prompts.reset(); // the program's own boxes from here on
+    vexotest::ModalStepScope noBox(
+        [](QWidget *w) { ADD_FAILURE() << "a window showed: " << vexotest::DescribeWindow(w); });
+    bill->ConfirmLogin = [] {
+        ADD_FAILURE() << "the login was asked";
+        return false;
+    };
+
+    enum class Leave { Enter, Tab, ClickOk };
+    const char *const refused[] = {"-3", "0", "00", "abc", "1e9", "1.5", "+2", "", " "};
+    for (const char *typed : refused) {
+        for (const Leave leave : {Leave::Enter, Leave::Tab, Leave::ClickOk}) {
+            SCOPED_TRACE(std::string("\"") + typed + "\", left by " +
+                         (leave == Leave::Enter ? "Enter"
+                          : leave == Leave::Tab ? "Tab"
+                                                : "a click on 确认出库"));
+            g_BalloonHintMgr->Balloon().HideHint();
+            ClearBalloon();
+            Type(2, 5, QString::fromLatin1(typed), false);
+            if (leave != Leave::ClickOk) {
+                vexotest::PressKey(Editor(), leave == Leave::Enter ? Qt::Key_Return : Qt::Key_Tab);
+                EXPECT_TRUE(BalloonAtCell(2, 5, kNoCount));
+                g_BalloonHintMgr->Balloon().HideHint();
+                ClearBalloon();
+            }
+            vexotest::MouseClick(bill, "ButtonOkToWareOut");
+            ASSERT_FALSE(bill.isNull());
+            EXPECT_TRUE(BalloonAtCell(2, 5, kNoCount));
+            EXPECT_EQ(bill->Items.GetItem(1)->OutCount, 1);
+            EXPECT_EQ(Cell(2, 5), QString::fromLatin1(typed));
+            EXPECT_EQ(Cell(2, 8), QStringLiteral("￥9.00"));
+        }
+    }
     EXPECT_EQ(Int("select count(*) from WareHouseOut"), 0);
-    EXPECT_EQ(Int("select CurCount from WareHouseIn where djNum = " + QString::number(beerBatch1.djNum)), 10);
+
+    // A good quantity in its place: taken at once, and the bill goes to its question and the login.
+    g_BalloonHintMgr->Balloon().HideHint();
+    ClearBalloon();
+    Type(2, 5, QStringLiteral("3"));
+    EXPECT_TRUE(Balloon().isEmpty()) << Balloon().toStdString();
+    EXPECT_EQ(bill->Items.GetItem(1)->OutCount, 3);
+    EXPECT_EQ(Cell(2, 5), QStringLiteral("3"));
+    EXPECT_EQ(Cell(2, 8), QStringLiteral("￥27.00"));
+    Grab(bill, QStringLiteral("ware-out-bill-quantity"), QSize(900, 300));
+    prompts = std::make_unique<TPromptScope<WarePrompt>>();
+    bool loginAsked = false;
+    bill->ConfirmLogin = [&loginAsked] { return loginAsked = true; };
+    vexotest::MouseClick(bill, "ButtonOkToWareOut");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(bill.isNull());
+    EXPECT_EQ(Prompt().questions.size(), 1);
+    EXPECT_TRUE(loginAsked);
+    EXPECT_EQ(Int("select OutCount from WareHouseOut where djNum = " + QString::number(beerBatch3.djNum)), 3);
+    EXPECT_EQ(Int("select OutCount from WareHouseOut where djNum = " + QString::number(beerBatch1.djNum)), 1);
 }
 
 TEST_P(GuiWareOutBill, ABillDrawsAcrossTwoBatchesWithTaxAndProfit)

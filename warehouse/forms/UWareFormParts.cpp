@@ -9,7 +9,10 @@
 #include "ui/Udmimagelist.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QPointer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 QAction *SetTitleButton(TQvTitleToolBar *bar, const QString &name, const QString &caption)
@@ -21,6 +24,70 @@ QAction *SetTitleButton(TQvTitleToolBar *bar, const QString &name, const QString
     button->setEnabled(false);
     bar->Loaded();
     return button;
+}
+
+namespace {
+
+// The whole text of a caption button, fitted to its bar as the bar is shown and resized.
+class TTitleFit : public QObject {
+public:
+    TTitleFit(QAction *button, TQvTitleToolBar *bar) : QObject(button), m_button(button), m_bar(bar)
+    {
+        bar->installEventFilter(this);
+    }
+    void SetText(const QString &text)
+    {
+        m_text = text;
+        Fit();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            if (watched == m_bar.data())
+                Fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Fit()
+    {
+        auto *bar = qobject_cast<TQvTitleToolBar *>(m_bar.data()); // none while the bar is being destroyed
+        if (!bar)
+            return;
+        const QToolButton *widget = bar->ButtonWidget(m_button);
+        const QFontMetrics metrics = widget ? widget->fontMetrics() : bar->fontMetrics();
+        // What the bar and the button take besides the caption, and the least the bar needs: room for "…".
+        const int besides = bar->sizeHint().width() - metrics.horizontalAdvance(m_button->text());
+        bar->setMinimumWidth(besides + metrics.horizontalAdvance(QChar(0x2026)));
+        // A bar not shown yet has no width of its own: the whole text until it has.
+        const QString shown =
+            bar->isVisible() ? metrics.elidedText(m_text, Qt::ElideRight, qMax(0, bar->width() - besides)) : m_text;
+        if (m_button->text() != shown)
+            m_button->setText(shown);
+        m_button->setToolTip(m_text);
+    }
+
+    QAction *m_button;
+    QPointer<QObject> m_bar; // the bar (a plain object here: its events come while it is being destroyed too)
+    QString m_text;
+};
+
+} // namespace
+
+void SetTitleText(QAction *button, const QString &text)
+{
+    auto *bar = button ? qobject_cast<TQvTitleToolBar *>(button->parent()) : nullptr;
+    if (!bar) {
+        if (button)
+            button->setText(text);
+        return;
+    }
+    auto *fit = button->findChild<TTitleFit *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!fit)
+        fit = new TTitleFit(button, bar);
+    fit->SetText(text);
 }
 
 TqvImageList *MenuImages16()

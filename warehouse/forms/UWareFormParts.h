@@ -15,6 +15,11 @@ class TqvImageList;
 
 // The bar's one caption button (white text on the gradient), disabled and shown pressed.
 QAction *SetTitleButton(TQvTitleToolBar *bar, const QString &name, const QString &caption);
+// Shows the text on the bar's caption button within the bar's room: cut with "…" where the whole text does
+// not fit, whole in the tool tip, and cut again whenever the bar is shown or its width changes. The bar then
+// asks no more width than it needs to show "…", so that a long text (a category's name of 100 characters)
+// never widens its window or squeezes the panes beside it.
+void SetTitleText(QAction *button, const QString &text);
 
 // The program's 16-pixel menu and state images; null before the image module exists.
 TqvImageList *MenuImages16();

@@ -16,9 +16,12 @@
 #include "warehouse/forms/UWarePickers.h"
 #include "warehouse/forms/ui_UfrmWareOutBill.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTimer>
+#include <limits>
 
 namespace {
 
@@ -30,9 +33,38 @@ const TBillGridColumn kOutColumns[] = {{"", 40},         {"登记序号", 60}, {
                                        {"计量单位", 60}, {"出库数量", 60}, {"进货单价", 100}, {"销售单价", 100},
                                        {"金额", 100},    {"税种", 60},     {"税率", 60},      {"摘要", 100}};
 
+const QString kNoCount = QStringLiteral("出库数量只能输入大于 0 的整数。");
+
 bool IsEditableColumn(int col)
 {
     return col == kColCount || col == kColPrice || col == kColMemo;
+}
+
+// A quantity as the clerk types it: a whole number of at least 1, digits only (blanks around it aside); no
+// sign, point or exponent. More than any count can hold is read as the most there is: the batch's stock
+// cuts it down.
+bool ReadOutCount(const QString &text, qint64 &count)
+{
+    const QString digits = text.trimmed();
+    if (digits.isEmpty())
+        return false;
+    for (const QChar ch : digits)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return false;
+    bool ok = false;
+    count = digits.toLongLong(&ok);
+    if (!ok)
+        count = std::numeric_limits<qint64>::max();
+    return count >= 1;
+}
+
+// The cell editor still open goes with its text taken, as leaving the cell would.
+void CommitCellEditor(QTableWidget *grid)
+{
+    if (QWidget *editor = grid->indexWidget(grid->currentIndex()); editor && grid->itemDelegate()) {
+        emit grid->itemDelegate()->commitData(editor);
+        emit grid->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 // A cell editor still open goes, its text untaken: the bill is being dropped.
@@ -119,11 +151,13 @@ void TfrmWareOutBill::SetupGrid()
                         }
                     },
                     {[this](int row, int col, QLineEdit *editor) {
-                         if (col == kColCount || col == kColPrice)
-                             InstallMoneyKeyFilter(editor);
-                         if (col == kColPrice)
-                             if (const TWareHouseOutItem *item = Items.GetItem(row - 1))
-                                 editor->setText(dbfmt::FormatFloat(QStringLiteral("#########0.00"), item->UnitPrice));
+                         // The price takes an amount's keys only; the quantity is checked as a whole when it
+                         // is committed (ReadOutCount), so that no key of it is dropped unseen ("1e9" is no 19).
+                         if (col != kColPrice)
+                             return;
+                         InstallMoneyKeyFilter(editor);
+                         if (const TWareHouseOutItem *item = Items.GetItem(row - 1))
+                             editor->setText(dbfmt::FormatFloat(QStringLiteral("#########0.00"), item->UnitPrice));
                      },
                      [this](int row, int col, const QString &text) {
                          if (!m_closing)
@@ -205,19 +239,29 @@ void TfrmWareOutBill::TakeCellText(int row, int col, const QString &text)
     if (row < 1 || !item)
         return;
     if (col == kColCount) {
-        bool ok = false;
-        const int count = text.trimmed().toInt(&ok);
-        item->OutCount = ok ? count : 1;
+        qint64 count = 0;
+        if (!ReadOutCount(text, count)) {
+            // The entry stays in its cell, refused there; the row keeps its quantity, and the bill is not saved
+            // while the cell shows it. Pointed at once the grid has finished leaving the cell (Tab moves on).
+            SetCell(row, kColCount, text);
+            QTimer::singleShot(0, this, [this, row] {
+                qint64 shown = 0;
+                if (!m_closing && row <= Items.Count() &&
+                    !ReadOutCount(BillCellText(ui->StringGrid1, row, kColCount), shown))
+                    PointAtCountCell(row, kNoCount);
+            });
+            ui->StringGrid1->viewport()->update();
+            return;
+        }
         const int left = GetBatchCurCount(*item);
-        if (item->OutCount > left) {
-            item->OutCount = left;
+        item->OutCount = count > left ? left : int(count);
+        if (count > left)
             QvTell(QStringLiteral("入库序号为: %1 的商品 '%2' 当前库存为 %3 %4 。 ")
                        .arg(item->djNum)
                        .arg(item->WareName)
                        .arg(left)
                        .arg(item->UnitName),
                    TqvMsgIcon::Warning);
-        }
         SetCell(row, kColCount, QString::number(item->OutCount));
         item->CalcSellMoney();
         ShowSellMoney(row, *item);
@@ -255,6 +299,14 @@ void TfrmWareOutBill::ButtonOkToWareOutClick()
 {
     if (Items.Count() == 0)
         throw Exception(QStringLiteral("请先加入要出库的商品。 "));
+    // The quantities first: one still being typed is taken, and a cell that shows no quantity stops the
+    // save at that cell before anything is asked.
+    CommitCellEditor(ui->StringGrid1);
+    for (int r = 1; r <= Items.Count(); ++r) {
+        qint64 count = 0;
+        if (!ReadOutCount(BillCellText(ui->StringGrid1, r, kColCount), count))
+            return PointAtCountCell(r, kNoCount);
+    }
     Bill.Customer = ui->ComboBoxCustomer->currentText().trimmed();
     Bill.ExecuteBy = ui->ComboBoxExecuteBy->currentText().trimmed();
     Bill.PermitBy = ui->ComboBoxPermitBy->currentText().trimmed();
@@ -285,19 +337,28 @@ void TfrmWareOutBill::ButtonOkToWareOutClick()
 // has left now (at the grid when none does any more).
 void TfrmWareOutBill::PointAtOverdrawnRow(const QString &text)
 {
-    QTableWidget *grid = ui->StringGrid1;
     for (int r = 1; r <= Items.Count(); ++r) {
         const TWareHouseOutItem *item = Items.GetItem(r - 1);
-        if (item->OutCount > GetBatchCurCount(*item)) {
-            grid->setCurrentCell(r - 1, kColCount);
-            const QRect cell = grid->visualItemRect(grid->item(r - 1, kColCount));
-            const QPoint at = grid->viewport()->mapToGlobal(cell.bottomLeft());
-            grid->setFocus();
-            g_BalloonHintMgr->ShowHintAt(QString(), text, at.x(), at.y());
-            return;
-        }
+        if (item->OutCount > GetBatchCurCount(*item))
+            return PointAtCountCell(r, text);
     }
-    ShowBalloon(grid, text);
+    ShowBalloon(ui->StringGrid1, text);
+}
+
+// The balloon in the middle of the quantity cell of the row (from 1), the cell current and the grid focused.
+void TfrmWareOutBill::PointAtCountCell(int row, const QString &text)
+{
+    QTableWidget *grid = ui->StringGrid1;
+    QTableWidgetItem *cell = grid->item(row - 1, kColCount);
+    if (!cell)
+        return ShowBalloon(grid, text);
+    grid->setCurrentItem(cell); // the cell's editor may open on it, with the focus
+    if (QWidget *focus = QApplication::focusWidget(); focus != grid && !grid->isAncestorOf(focus))
+        grid->setFocus();
+    grid->scrollToItem(cell);
+    const QRect rect = grid->visualItemRect(cell).intersected(grid->viewport()->rect());
+    const QPoint at = grid->viewport()->mapToGlobal(rect.center());
+    g_BalloonHintMgr->ShowHintAt(QString(), text, at.x(), at.y());
 }
 
 void TfrmWareOutBill::closeEvent(QCloseEvent *event)

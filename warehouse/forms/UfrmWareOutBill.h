@@ -2,8 +2,10 @@
 // The goods-out bill entry "商品出库单": who receives the goods (Customer), handler and approver, and one
 // row per stock batch drawn from. The goods window docks it and hands it its stock-batch query; each row is
 // taken from that query's current batch (quantity 1, the batch's prices); the quantity, sale price and
-// note are typed into the grid. A typed quantity is checked when the cell is committed: more than the batch
-// has left is cut down to what it has, with a warning. Confirming checks the head (balloons), asks, asks for
+// note are typed into the grid. A typed quantity is checked when the cell is committed: anything but a whole
+// number of at least 1 is refused at the cell (a balloon; the entry stays there and the row keeps its
+// quantity, and confirming stops at that cell before it asks anything); more than the batch has left is cut
+// down to what it has, with a warning. Confirming checks the quantities and the head (balloons), asks, asks for
 // the login again and saves by the record operation (SaveWareHouseOutBill), which draws the code and
 // refuses a bill that would overdraw a batch (another desk may have drawn from it meanwhile): the refusal
 // is shown at the grid's row and the bill stays for another try. After the save the window shows the
@@ -38,7 +40,8 @@ public:
     // The login asked again before the save (ShowLoginDialog; tests replace it).
     std::function<bool()> ConfirmLogin;
 
-    // Takes a committed cell text into the row's record (quantity, sale price, note).
+    // Takes a committed cell text into the row's record (quantity, sale price, note); a quantity that is no
+    // whole number of at least 1 stays in its cell, refused there.
     void TakeCellText(int row, int col, const QString &text);
     QString SavedOutCode() const { return m_saved ? Bill.OutCode : QString(); }
     int CurrentRow() const;
@@ -59,6 +62,7 @@ private:
     void ShowSellMoney(int row, const TWareHouseOutItem &item);
     void SetCell(int row, int col, const QString &text);
     void PointAtOverdrawnRow(const QString &text);
+    void PointAtCountCell(int row, const QString &text);
 
     std::unique_ptr<Ui::TfrmWareOutBill> ui;
     TTraceInfo *m_trace = nullptr;

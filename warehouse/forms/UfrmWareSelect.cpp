@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -56,7 +55,6 @@ TfrmWareSelect::TfrmWareSelect(QWidget *owner, goods::TxfDetail *result, bool st
 
     setWindowTitle(QStringLiteral("选择商品"));
     tbnTitle = SetTitleButton(ui->QvTitleToolBar1, QStringLiteral("tbnTitle"), kAllKinds);
-    ui->QvTitleToolBar1->installEventFilter(this); // its width decides how much of the title it shows
     tbnSearchResult =
         SetTitleButton(ui->QvTitleToolBar2, QStringLiteral("tbnSearchResult"), QStringLiteral("商品搜索"));
     ui->Splitter1->setSizes({137, 547});
@@ -127,8 +125,6 @@ TfrmWareSelect::~TfrmWareSelect()
 
 bool TfrmWareSelect::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ui->QvTitleToolBar1 && event->type() == QEvent::Resize)
-        ShowTitle();
     // Enter in the search edit searches; the key goes on as it is.
     if (watched == EditIndex && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -162,22 +158,8 @@ void TfrmWareSelect::KindClicked(QTreeWidgetItem *node)
 {
     if (!node)
         return;
-    m_title = node->text(0);
-    ShowTitle();
+    SetTitleText(tbnTitle, node->text(0)); // cut with "…" to the title's room, so the picker keeps its width
     ShowKindWares(node);
-}
-
-void TfrmWareSelect::ShowTitle()
-{
-    TQvTitleToolBar *bar = ui->QvTitleToolBar1;
-    const QToolButton *button = bar->ButtonWidget(tbnTitle);
-    const QFontMetrics metrics = button ? button->fontMetrics() : bar->fontMetrics();
-    // The room of the caption: the bar's width less what the bar and the button take besides the caption.
-    const int besides = bar->sizeHint().width() - metrics.horizontalAdvance(tbnTitle->text());
-    const QString shown = metrics.elidedText(m_title, Qt::ElideRight, qMax(0, bar->width() - besides));
-    if (tbnTitle->text() != shown)
-        tbnTitle->setText(shown);
-    tbnTitle->setToolTip(m_title);
 }
 
 void TfrmWareSelect::ShowKindWares(QTreeWidgetItem *node)

@@ -72,10 +72,6 @@ private:
     TADOQuery *Wares() const { return m_wares.get(); }
 
     void KindClicked(QTreeWidgetItem *node);
-    // The chosen category's name in the title bar: cut with "…" to the bar's room, whole in the tool tip, so
-    // that a long name never widens the picker.
-    void ShowTitle();
-    QString m_title;
     QPoint m_at; // where the caller asked the top-left corner to go
 
     std::unique_ptr<Ui::TfrmWareSelect> ui;

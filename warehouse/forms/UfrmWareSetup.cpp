@@ -167,11 +167,11 @@ void TfrmWareSetup::SetUpDetailGrid()
     adoxfDetailSet->AfterPost = KeepPostedWareInItsKind;
 }
 
-// The current category's name in the title of the items.
+// The current category's name in the title of the items (cut with "…" to the title's room).
 void TfrmWareSetup::ShowKindTitle()
 {
-    tbnTitle->setText(IsDataSetEmpty(adoxfKindSet.get()) ? QString()
-                                                         : adoxfKindSet->FieldByName("WareKind")->AsString());
+    SetTitleText(tbnTitle,
+                 IsDataSetEmpty(adoxfKindSet.get()) ? QString() : adoxfKindSet->FieldByName("WareKind")->AsString());
 }
 
 TfrmWareSetup::~TfrmWareSetup()
@@ -188,8 +188,7 @@ void TfrmWareSetup::ReopenKinds(int kindId)
     adoxfKindSet->Open();
     if (kindId != 0)
         adoxfKindSet->Locate(QStringLiteral("kindId"), kindId);
-    tbnTitle->setText(IsDataSetEmpty(adoxfKindSet.get()) ? QString()
-                                                         : adoxfKindSet->FieldByName("WareKind")->AsString());
+    ShowKindTitle();
 }
 
 void TfrmWareSetup::tbnNewKindClick()
