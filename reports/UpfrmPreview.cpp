@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -70,6 +71,19 @@ protected:
         report->DrawPage(page, p, PixelsPerMm());
     }
 };
+
+namespace {
+
+// A PDF file written whole whose text layer could not be mended (saved, or printed to a file): it is kept, and
+// the operator told that its text may not search or copy, and why.
+void TellTextMayNotSearch(const QString &fileName, const QString &why)
+{
+    QvTell(QStringLiteral("文件 %1 已保存，但其中的文字可能无法搜索或复制。\r\n\r\n%2")
+               .arg(QDir::toNativeSeparators(fileName), why),
+           TqvMsgIcon::Warning);
+}
+
+} // namespace
 
 Tpfrmpreview::Tpfrmpreview(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Tpfrmpreview>())
 {
@@ -419,10 +433,20 @@ void Tpfrmpreview::PrintPages(QPrinter &printer, int from, int to)
     m_report->forceBlack = false;
     if (!ok || printer.printerState() == QPrinter::Error)
         throw Exception(QStringLiteral("打印没有完成。"));
-    if (recorder)
-        if (QString why; !WritePdfTextLayer(printer.outputFileName(), recorder->Drawn(), &why)) // left as is
-            throw Exception(QStringLiteral("已打印到文件 %1，但其中的文字可能无法搜索：%2")
-                                .arg(QDir::toNativeSeparators(printer.outputFileName()), why));
+    if (!recorder)
+        return;
+    const QString file = printer.outputFileName();
+    QString why;
+    switch (WritePdfTextLayer(file, recorder->Drawn(), &why)) {
+    case TqvPdfTextLayer::Written:
+        break;
+    case TqvPdfTextLayer::Unmended:
+        TellTextMayNotSearch(file, why);
+        break;
+    case TqvPdfTextLayer::Broken:
+        QFile::remove(file);
+        throw Exception(QStringLiteral("无法打印到文件 %1：%2").arg(QDir::toNativeSeparators(file), why));
+    }
 }
 
 void Tpfrmpreview::tbnPrintClick()
@@ -537,11 +561,15 @@ bool Tpfrmpreview::SaveAs(TqvExportFormat format, const QString &fileName)
 {
     if (!m_report)
         return false;
-    return RunGuarded([&] {
+    QString unmended;
+    const bool saved = RunGuarded([&] {
         TqvWaitCursor wait;
         FinishLayout();
-        ExportReport(*m_report, format, fileName);
+        ExportReport(*m_report, format, fileName, &unmended);
     });
+    if (saved && !unmended.isEmpty())
+        TellTextMayNotSearch(fileName, unmended);
+    return saved;
 }
 
 QString Tpfrmpreview::RunSaveDialog(const QStringList &filters, int preselected, QString *chosenFilter)

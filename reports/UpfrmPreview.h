@@ -9,7 +9,8 @@
 //
 // The window shares the ownership of its report, and the report owns a copy of its rows: closing or
 // re-running the window that opened the preview changes nothing on screen. Print and export failures
-// are reported with their reason.
+// are reported with their reason. A PDF file (saved, or printed to a file) written whole whose text layer
+// could not be mended is kept, and the operator is told that its text may not search or copy.
 //
 // ShowReportPreview shows a report and returns when its preview is closed (the program stays usable
 // meanwhile); OpenReportPreview opens one and returns at once.
@@ -53,9 +54,11 @@ public:
     void FitPage();
 
     // The actions of the tool buttons, callable without their dialogs.
-    // Prints pages from..to (1-based) on the printer; raises with the reason when it cannot.
+    // Prints pages from..to (1-based) on the printer; raises with the reason when it cannot (a PDF file cut
+    // short is removed).
     void PrintPages(QPrinter &printer, int from, int to);
-    // Saves the report in a format; reports a failure with its reason and returns false.
+    // Saves the report in a format; reports a failure with its reason and returns false (nothing is left of
+    // the file).
     bool SaveAs(TqvExportFormat format, const QString &fileName);
     // The name the save dialog proposes (title + date, cleaned) in the documents folder.
     QString ProposedFileName() const;

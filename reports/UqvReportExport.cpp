@@ -349,15 +349,40 @@ void SetPdfPagesWrittenHook(std::function<void(const QString &fileName)> hook)
     g_pdfPagesWritten = std::move(hook);
 }
 
-bool WritePdfTextLayer(const QString &fileName, const qvpdftext::TDrawnText &drawn, QString *why)
+namespace {
+
+// Empty for a whole PDF file: its header first and its end-of-file marker last, as the writer ends it (a file
+// cut short lacks the marker); else what is wrong with it.
+QString NotWholePdf(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return f.errorString();
+    const qint64 tail = std::min<qint64>(f.size(), 1024);
+    if (!f.read(5).startsWith("%PDF-") || !f.seek(f.size() - tail) || !f.read(tail).trimmed().endsWith("%%EOF"))
+        return QStringLiteral("PDF 文件不完整");
+    return QString();
+}
+
+} // namespace
+
+TqvPdfTextLayer WritePdfTextLayer(const QString &fileName, const qvpdftext::TDrawnText &drawn, QString *why)
 {
     if (g_pdfPagesWritten)
         g_pdfPagesWritten(fileName);
-    return qvpdftext::FixTextLayer(fileName, &drawn, why);
+    QString unmended;
+    if (qvpdftext::FixTextLayer(fileName, &drawn, &unmended)) // the file is left as it was when not
+        return TqvPdfTextLayer::Written;
+    const QString broken = NotWholePdf(fileName);
+    if (why)
+        *why = broken.isEmpty() ? unmended : broken;
+    return broken.isEmpty() ? TqvPdfTextLayer::Unmended : TqvPdfTextLayer::Broken;
 }
 
-void ExportReportToPdf(TqvReport &report, const QString &fileName)
+void ExportReportToPdf(TqvReport &report, const QString &fileName, QString *unmended)
 {
+    if (unmended)
+        unmended->clear();
     report.LayoutAll();
     ProbeWritable(fileName);
     const QString tmp = fileName + QStringLiteral(".part");
@@ -395,7 +420,9 @@ void ExportReportToPdf(TqvReport &report, const QString &fileName)
         QFile::remove(tmp);
         Fail(fileName, QStringLiteral("nothing was written"));
     }
-    if (QString why; !WritePdfTextLayer(tmp, recorder->Drawn(), &why)) {
+    QString why;
+    const TqvPdfTextLayer layer = WritePdfTextLayer(tmp, recorder->Drawn(), &why);
+    if (layer == TqvPdfTextLayer::Broken || (layer == TqvPdfTextLayer::Unmended && !unmended)) {
         QFile::remove(tmp);
         Fail(fileName, why);
     }
@@ -404,10 +431,14 @@ void ExportReportToPdf(TqvReport &report, const QString &fileName)
         QFile::remove(tmp);
         Fail(fileName, QStringLiteral("cannot replace the file"));
     }
+    if (layer == TqvPdfTextLayer::Unmended)
+        *unmended = why;
 }
 
-void ExportReport(TqvReport &report, TqvExportFormat format, const QString &fileName)
+void ExportReport(TqvReport &report, TqvExportFormat format, const QString &fileName, QString *unmended)
 {
+    if (unmended)
+        unmended->clear();
     report.LayoutAll();
     switch (format) {
     case TqvExportFormat::Text:
@@ -423,7 +454,7 @@ void ExportReport(TqvReport &report, TqvExportFormat format, const QString &file
         XlsExport(report, fileName);
         break;
     case TqvExportFormat::Pdf:
-        ExportReportToPdf(report, fileName);
+        ExportReportToPdf(report, fileName, unmended);
         break;
     }
 }

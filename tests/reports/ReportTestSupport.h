@@ -1,17 +1,20 @@
 #pragma once
 // Helpers of the report tests: a list report of numbered rows with groups and sums, reading a PDF back
-// (pdftotext, pdfinfo, pdftoppm of poppler-utils: skipped outside CI when they are missing), and the
-// prompt that records what the reports tell.
+// (pdftotext, pdfinfo, pdftoppm of poppler-utils: skipped outside CI when they are missing), spoiling a PDF
+// between its pages and its text layer, and the prompt that records what the reports tell.
 #include "core/Uqvprompt.h"
 #include "platform/db/UDbFormat.h"
 #include "reports/UpfrmPreview.h"
 #include "reports/UqvReport.h"
+#include "reports/UqvReportExport.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/PromptScope.h"
 #include "tests/support/VexoTestSupport.h"
 #include "tests/support/WindowControls.h"
 
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -19,6 +22,8 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -173,6 +178,49 @@ inline int PdfPages(const QString &file)
             return line.mid(6).trimmed().toInt();
     return -1;
 }
+
+// True for a file that begins as a PDF file does.
+inline bool StartsAsPdf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.size() > 0 && f.read(5) == "%PDF-";
+}
+
+// How a PDF file is spoilt after its pages were written and before its text layer is (as another program or a
+// full disk might leave it): `Astray` points its cross-reference table's offset at the file's start, so that
+// the mend of the text layer cannot follow the file while it stays whole (readers rebuild the table and read
+// it); `CutShort` cuts its end off.
+enum class PdfSpoil { None, Astray, CutShort };
+
+inline void SpoilPdf(const QString &file, PdfSpoil spoil)
+{
+    QFile f(file);
+    if (spoil == PdfSpoil::None || !f.open(QIODevice::ReadWrite))
+        return;
+    if (spoil == PdfSpoil::CutShort) {
+        f.resize(f.size() - 40);
+        return;
+    }
+    QByteArray bytes = f.readAll();
+    const qsizetype at = bytes.lastIndexOf("startxref");
+    for (qsizetype i = at + 9; at >= 0 && i < bytes.size() && bytes[i] != '%'; ++i)
+        if (std::isdigit(static_cast<unsigned char>(bytes[i])))
+            bytes[i] = '0';
+    f.seek(0);
+    f.write(bytes);
+}
+
+// Spoils every PDF file written while the object lives as `spoil` says.
+class PdfSpoilScope {
+public:
+    explicit PdfSpoilScope(PdfSpoil spoil)
+    {
+        SetPdfPagesWrittenHook([spoil](const QString &file) { SpoilPdf(file, spoil); });
+    }
+    ~PdfSpoilScope() { SetPdfPagesWrittenHook(nullptr); }
+    PdfSpoilScope(const PdfSpoilScope &) = delete;
+    PdfSpoilScope &operator=(const PdfSpoilScope &) = delete;
+};
 
 // Renders the pages to <$VEXO_GRAB_DIR>/<name>-<page>.png (at `dpi`) for a look, when that folder is named
 // (and pdftoppm is there); otherwise nothing is written.

@@ -1,7 +1,8 @@
 // The preview window: page status and navigation, zoom limits, closing refused while laying out, printing
-// page ranges, saving with failures reported (a PDF whose text layer cannot be mended among them), the
-// preview keeping its report after its opener is gone, the self-defined page and the page set-up storing
-// the paper, and ShowReportPreview returning on close.
+// page ranges, saving with failures reported (a whole PDF whose text layer cannot be mended kept and said to
+// be so), the preview keeping its report after its opener is gone, the self-defined page and the page set-up
+// storing the paper, and ShowReportPreview returning on close.
+#include "core/Uqvprompt.h"
 #include "platform/Exception.h"
 #include "reports/Ufrmselfdefinepage.h"
 #include "reports/UpfrmPreview.h"
@@ -16,11 +17,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -73,6 +78,33 @@ protected:
 std::shared_ptr<TqvReport> Shared(std::unique_ptr<TqvReport> r)
 {
     return std::shared_ptr<TqvReport>(std::move(r));
+}
+
+// Answers the next save dialog ("另存为") as the operator does: picks the file type at `type` in its list,
+// types the file's full name and presses Enter.
+void AnswerSaveDialog(QObject *scope, int type, const QString &file)
+{
+    uitest::OnNextModal(scope, [=](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("另存为"));
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(types && edit);
+        types->setCurrentIndex(type);
+        emit types->activated(type);
+        edit->setText(file);
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+// The notice of a PDF file kept whole whose text may not search, up to its reason.
+QString TextMayNotSearch(const QString &file)
+{
+    return QStringLiteral("文件 %1 已保存，但其中的文字可能无法搜索或复制。\r\n\r\nPDF 的文字层无法修正（")
+        .arg(QDir::toNativeSeparators(file));
 }
 
 } // namespace
@@ -273,24 +305,7 @@ TEST_F(GuiPreview, SaveAsAndPrintingWithoutAPrinterWritePdfFilesNamedInTheDialog
     QTemporaryDir dir;
     Open(Shared(ListReport(NumberedRows(12, 4))));
     WaitLaidOut();
-    // Picks the file type at `type` in the dialog's list and types the name, then presses Enter.
-    const QString folder = dir.path();
-    auto answer = [&scope, folder](int type, const QString &name) {
-        uitest::OnNextModal(&scope, [=](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("另存为"));
-            auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
-            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            ASSERT_TRUE(types && edit);
-            types->setCurrentIndex(type);
-            emit types->activated(type);
-            edit->setText(QDir(folder).filePath(name));
-            QTest::keyClick(edit, Qt::Key_Return);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-    };
+    auto answer = [&](int type, const QString &name) { AnswerSaveDialog(&scope, type, dir.filePath(name)); };
     answer(4, QStringLiteral("x.pdf"));
     vexotest::Click(window, "tbnSaveAs");
     EXPECT_TRUE(prompts.prompt->errors.isEmpty()) << prompts.prompt->errors.join('\n').toStdString();
@@ -312,65 +327,109 @@ TEST_F(GuiPreview, SaveAsAndPrintingWithoutAPrinterWritePdfFilesNamedInTheDialog
     EXPECT_TRUE(Squeeze(PdfText(dir.filePath(QStringLiteral("printed.pdf")))).contains(QStringLiteral("项目00001号")));
 }
 
-// A PDF whose text layer cannot be mended (the file spoilt after its pages were written, as a full disk or
-// another program might leave it) is not passed off as written: saved, it is refused in the words of the
-// other failures of a save and nothing is left of it; printed to a file, the file stays as printed and the
-// operator is told that its text may not search.
-TEST_F(GuiPreview, APdfWhoseTextLayerCannotBeMendedIsSaidToBeSo)
+// A PDF file saved through "另存为" or printed to a file, by what befell it between its pages and its text
+// layer: left alone it is written without a word and its text searches; whole but with a text layer that
+// cannot be mended, it is kept and the operator told, in the same words on both ways, that its text may not
+// search; cut short, the failure is reported and nothing is left of it.
+TEST_F(GuiPreview, APdfWhoseTextLayerCannotBeMendedIsKeptAndSaidToBeSo)
+{
+    RPT_REQUIRE_TOOL("pdftotext");
+    QObject scope;
+    QTemporaryDir dir;
+    Open(Shared(ListReport(NumberedRows(12, 4))));
+    WaitLaidOut();
+    const struct {
+        const char *name;
+        bool print; // printed to the file, else saved through the save dialog
+        PdfSpoil spoil;
+    } cases[] = {
+        {"另存为", false, PdfSpoil::None},           {"另存为不可修正", false, PdfSpoil::Astray},
+        {"另存为不完整", false, PdfSpoil::CutShort}, {"打印", true, PdfSpoil::None},
+        {"打印不可修正", true, PdfSpoil::Astray},    {"打印不完整", true, PdfSpoil::CutShort},
+    };
+    QStringList written;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.prompt->told.clear();
+        prompts.prompt->errors.clear();
+        const QString file = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".pdf"));
+        PdfSpoilScope spoilt(c.spoil);
+        if (c.print) {
+            window->RunPrintDialog = [&](QPrinter &printer, int &, int &) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(file);
+                return true;
+            };
+            vexotest::Click(window, "tbnPrint");
+        } else {
+            AnswerSaveDialog(&scope, 4, file);
+            vexotest::Click(window, "tbnSaveAs");
+        }
+        const QStringList &told = prompts.prompt->told, &errors = prompts.prompt->errors;
+        switch (c.spoil) {
+        case PdfSpoil::None:
+            EXPECT_EQ(told, QStringList());
+            EXPECT_EQ(errors, QStringList());
+            EXPECT_TRUE(StartsAsPdf(file));
+            EXPECT_TRUE(EveryPrintedTextIsFound(*window->Report(), file));
+            break;
+        case PdfSpoil::Astray:
+            EXPECT_EQ(errors, QStringList());
+            ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+            EXPECT_TRUE(told[0].startsWith(TextMayNotSearch(file))) << told[0].toStdString();
+            EXPECT_TRUE(StartsAsPdf(file));
+            EXPECT_EQ(PdfPages(file), window->Report()->PageCount());
+            EXPECT_TRUE(Squeeze(PdfText(file)).contains(QStringLiteral("00012"))) << PdfText(file).toStdString();
+            break;
+        case PdfSpoil::CutShort:
+            EXPECT_EQ(told, QStringList());
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(file) + QStringLiteral("：PDF 文件不完整")))
+                << errors[0].toStdString();
+            EXPECT_TRUE(errors[0].startsWith(c.print ? QStringLiteral("BeginPrint() error.\r\n无法打印到文件 ")
+                                                     : QStringLiteral("无法保存文件 ")))
+                << errors[0].toStdString();
+            EXPECT_FALSE(QFile::exists(file));
+            break;
+        }
+        if (c.spoil != PdfSpoil::CutShort)
+            written << QFileInfo(file).fileName();
+        // Only whole files are there, nothing half-written beside them.
+        QStringList there = QDir(dir.path()).entryList(QDir::Files), wanted = written;
+        there.sort();
+        wanted.sort();
+        EXPECT_EQ(there, wanted);
+    }
+}
+
+// The notice as the operator sees it: a warning in the program's own box, captioned as its other notices.
+TEST_F(GuiPreview, TheNoticeOfAPdfWhoseTextMayNotSearchIsAWarning)
 {
     QObject scope;
     QTemporaryDir dir;
     Open(Shared(ListReport(NumberedRows(12, 4))));
     WaitLaidOut();
-    const auto spoil = [](const QString &file) {
-        QFile f(file);
-        if (f.open(QIODevice::ReadWrite))
-            f.resize(f.size() - 40);
-    };
-    SetPdfPagesWrittenHook(spoil);
-    const std::shared_ptr<void> unhook(nullptr, [](void *) { SetPdfPagesWrittenHook(nullptr); });
-    const QString saved = dir.filePath(QStringLiteral("旅客结帐单.pdf"));
-    uitest::OnNextModal(&scope, [=](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        ASSERT_NE(dialog, nullptr);
-        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
-        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        ASSERT_TRUE(types && edit);
-        types->setCurrentIndex(4);
-        emit types->activated(4);
-        edit->setText(saved);
-        QTest::keyClick(edit, Qt::Key_Return);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
+    std::unique_ptr<TqvPrompt> recording = SetQvPrompt(nullptr); // the program's boxes for this case
+    const std::shared_ptr<void> back(nullptr, [&recording](void *) { SetQvPrompt(std::move(recording)); });
+    PdfSpoilScope spoilt(PdfSpoil::Astray);
+    const QString file = dir.filePath(QStringLiteral("旅客结帐单2024-05-02.pdf"));
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    AnswerSaveDialog(&scope, 4, file);
+    vexotest::OnNextModalOf<QMessageBox>(
+        [&](QMessageBox *box) {
+            caption = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            rpttest::SaveGrab(box, QStringLiteral("rpt-preview-pdf-notice"));
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        },
+        &scope);
     vexotest::Click(window, "tbnSaveAs");
-    ASSERT_EQ(prompts.prompt->errors.size(), 1) << prompts.prompt->errors.join('\n').toStdString();
-    const QString refusal = prompts.prompt->errors[0];
-    EXPECT_TRUE(refusal.startsWith(
-        QStringLiteral("无法保存文件 %1：PDF 的文字层无法修正（").arg(QDir::toNativeSeparators(saved))))
-        << refusal.toStdString();
-    EXPECT_FALSE(QFile::exists(saved));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()) << "a part of the file was left";
-
-    const QString printed = dir.filePath(QStringLiteral("打印.pdf"));
-    window->RunPrintDialog = [&](QPrinter &printer, int &, int &) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printed);
-        return true;
-    };
-    vexotest::Click(window, "tbnPrint");
-    ASSERT_EQ(prompts.prompt->errors.size(), 2) << prompts.prompt->errors.join('\n').toStdString();
-    EXPECT_TRUE(prompts.prompt->errors[1].startsWith(
-        QStringLiteral("BeginPrint() error.\r\n已打印到文件 %1，但其中的文字可能无法搜索：PDF 的文字层无法修正（")
-            .arg(QDir::toNativeSeparators(printed))))
-        << prompts.prompt->errors[1].toStdString();
-    EXPECT_TRUE(QFile::exists(printed));
-
-    // A file left alone is written as before.
-    SetPdfPagesWrittenHook(nullptr);
-    EXPECT_TRUE(window->SaveAs(TqvExportFormat::Pdf, saved));
-    EXPECT_EQ(prompts.prompt->errors.size(), 2);
-    EXPECT_TRUE(QFile::exists(saved));
+    EXPECT_EQ(caption, QStringLiteral("提示"));
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_TRUE(text.startsWith(TextMayNotSearch(file))) << text.toStdString();
+    EXPECT_TRUE(StartsAsPdf(file));
 }
 
 TEST_F(GuiPreview, ThePreviewKeepsItsReportWhenItsOpenerIsGone)

@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTimer>
+#include <functional>
 
 using namespace rpttest;
 
@@ -38,12 +38,14 @@ protected:
 };
 
 // Closes the next preview window that shows up, once it has laid out its pages, as a step of the test
-// (tests/support/ModalSteps.h).
-void CloseNextPreview(bool *seen)
+// (tests/support/ModalSteps.h); `meanwhile` (when given) looks around while it shows.
+void CloseNextPreview(bool *seen, std::function<void()> meanwhile = {})
 {
     vexotest::OnNextWindowWhere([](QWidget *w) { return qobject_cast<Tpfrmpreview *>(w) != nullptr; },
-                                [seen](QWidget *w) {
+                                [seen, meanwhile](QWidget *w) {
                                     *seen = true;
+                                    if (meanwhile)
+                                        meanwhile();
                                     qobject_cast<Tpfrmpreview *>(w)->FinishLayout();
                                     w->close();
                                 });
@@ -102,8 +104,7 @@ TEST_F(GuiRichEdit, ATopLevelWindowIsHiddenDuringThePreviewAndShownAgain)
     inner->setPlainText(QStringLiteral("房间信息"));
     holder.show();
     bool seen = false, hiddenMeanwhile = false;
-    QTimer::singleShot(20, [&] { hiddenMeanwhile = !holder.isVisible(); });
-    CloseNextPreview(&seen);
+    CloseNextPreview(&seen, [&] { hiddenMeanwhile = !holder.isVisible(); });
     PrintRichEdit(&holder, inner, QStringLiteral("301 的结帐信息"));
     EXPECT_TRUE(seen);
     EXPECT_TRUE(hiddenMeanwhile);
@@ -122,8 +123,7 @@ TEST_F(GuiRichEdit, AModalWindowKeepsItsRunWhileItsTextIsPreviewed)
     inner->setPlainText(QStringLiteral("房间信息"));
     bool seen = false, hiddenMeanwhile = false, back = false;
     uitest::OnNextModal(&scope, [&](QWidget *) {
-        QTimer::singleShot(20, [&] { hiddenMeanwhile = !holder.isVisible(); });
-        CloseNextPreview(&seen);
+        CloseNextPreview(&seen, [&] { hiddenMeanwhile = !holder.isVisible(); });
         PrintRichEdit(&holder, inner, QStringLiteral("301 的住宿信息"));
         uitest::OnNextModal(&scope, [&](QWidget *modal) {
             back = modal == &holder;

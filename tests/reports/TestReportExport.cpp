@@ -1,15 +1,17 @@
-// Saving a report: plain text, RTF, XLSX, HTML and PDF read back; a folder that cannot be written; file
-// names proposed from data.
+// Saving a report: plain text, RTF, XLSX, HTML and PDF read back; a PDF spoilt before its text layer is
+// written; a folder that cannot be written; file names proposed from data.
 #include "platform/Exception.h"
 #include "reports/URoomReportParts.h"
 #include "reports/UqvReport.h"
 #include "reports/UqvReportExport.h"
 #include "tests/reports/ReportTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QXmlStreamReader>
+#include <iterator>
 
 using namespace rpttest;
 
@@ -165,6 +167,52 @@ TEST_F(Export, PdfHasThePagesOfTheReport)
     ExportReport(*report, TqvExportFormat::Pdf, Path("r.pdf"));
     EXPECT_EQ(PdfPages(Path("r.pdf")), report->PageCount());
     EXPECT_FALSE(QFile::exists(Path("r.pdf.part")));
+}
+
+// A PDF spoilt between its pages and its text layer. Whole, but with a text layer that cannot be mended, it is
+// kept for a caller that takes the reason and fails for one that does not; cut short, it fails either way;
+// left alone, no reason is given. A failure leaves nothing of the file.
+TEST_F(Export, APdfWhoseTextLayerCannotBeMendedIsKeptOnlyForACallerThatTakesTheReason)
+{
+    const struct {
+        PdfSpoil spoil;
+        bool takesReason, kept;
+        const char *reason; // what the reason given, or the failure after the file's name, begins with
+    } cases[] = {
+        {PdfSpoil::None, true, true, ""},
+        {PdfSpoil::None, false, true, ""},
+        {PdfSpoil::Astray, true, true, "PDF 的文字层无法修正（"},
+        {PdfSpoil::Astray, false, false, "PDF 的文字层无法修正（"},
+        {PdfSpoil::CutShort, true, false, "PDF 文件不完整"},
+        {PdfSpoil::CutShort, false, false, "PDF 文件不完整"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(i);
+        const QString file = dir.filePath(QStringLiteral("spoilt%1.pdf").arg(i));
+        const QString reason = QString::fromUtf8(c.reason);
+        PdfSpoilScope spoilt(c.spoil);
+        QString unmended = QStringLiteral("left from before");
+        QString failure;
+        try {
+            ExportReport(*report, TqvExportFormat::Pdf, file, c.takesReason ? &unmended : nullptr);
+        } catch (const Exception &e) {
+            failure = e.Message();
+        }
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral(".part")));
+        if (!c.kept) {
+            EXPECT_FALSE(QFile::exists(file));
+            EXPECT_TRUE(
+                failure.startsWith(QStringLiteral("无法保存文件 %1：%2").arg(QDir::toNativeSeparators(file), reason)))
+                << failure.toStdString();
+            continue;
+        }
+        EXPECT_EQ(failure, QString());
+        EXPECT_TRUE(StartsAsPdf(file));
+        if (c.takesReason) {
+            EXPECT_TRUE(reason.isEmpty() ? unmended.isEmpty() : unmended.startsWith(reason)) << unmended.toStdString();
+        }
+    }
 }
 
 TEST_F(Export, PdfGivesBackDigitsThatFollowLatinLetters)
