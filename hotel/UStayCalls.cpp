@@ -40,24 +40,23 @@ QString NotHeldCondition(const QString &table)
 // The bill number (HuanFangId) of the rows of the bills' times that keep a stay's checked-out time: from the end
 // of its bill's time to the undo of its check-out. No bill's: none of the stay's bills takes that time, and
 // another stay's bill is not kept from it.
-const int kCheckedOutTime = -2;
+constexpr int kCheckedOutTime = -2;
 
 // The rows of the bills' times `t` that keep stay :djlsh from a time in the room :UserName: the closed times of
-// the other stays' bills and the stay's own checked-out times.
+// the other stays' bills (HuanFangId 0 and up) and the stay's own checked-out times (the only rows below 0).
+// Said in one comparison, as the statement is read for every bill.
 QString NotTheStaysCondition()
 {
-    return QStringLiteral(" t.RoomNum = :UserName "
-                          " and ( ( t.djlsh <> :djlsh and t.HuanFangId >= 0 ) "
-                          "    or ( t.djlsh = :djlsh and t.HuanFangId = %1 ) ) ")
-        .arg(kCheckedOutTime);
+    static_assert(kCheckedOutTime < 0);
+    return QStringLiteral(" t.RoomNum = :UserName and ( t.djlsh <> :djlsh ) = ( t.HuanFangId >= 0 ) ");
 }
 
 // The condition on a call row `row` (its columns qualified by that name) that keeps it when it lies in no closed
 // time of another stay than :djlsh in the room :UserName, and in no checked-out time of that stay there.
 QString NotClosedCondition(const QString &row)
 {
-    return QStringLiteral(" not exists ( select t.Id from %1 t where %3 "
-                          "                and t.ToTime >= %2.startDateTime and t.FromTime <= %2.startDateTime ) ")
+    return QStringLiteral(" not exists ( select t.Id from %1 t where %3"
+                          "and t.ToTime >= %2.startDateTime and t.FromTime <= %2.startDateTime ) ")
         .arg(QLatin1String(stayschema::kBillTimes), row, NotTheStaysCondition());
 }
 
@@ -101,16 +100,23 @@ QString FreeCalls(int djlsh, const QString &room, const TCallStarts &starts, Tqv
     params.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
     // With the stamps after the present (past the time's end): one range of the room's calls from the earlier
     // of the two, each call once.
-    QString startsCondition = QStringLiteral(" and startDateTime between :fromtime and :totime ");
-    if (starts.ahead.isValid()) {
+    const bool ahead = starts.ahead.isValid();
+    if (ahead) {
         QDateTime after = std::max(WholeSeconds(starts.ahead), to);
         if (starts.since.isValid())
             after = std::max(after, WholeSeconds(starts.since).addSecs(-1));
         params.Add(QStringLiteral("aftertime"), after, ftDateTime);
         params.Add(QStringLiteral("lowtime"), std::min(from, after.addSecs(1)), ftDateTime);
-        startsCondition = QStringLiteral(" and startDateTime >= :lowtime "
-                                         " and ( startDateTime <= :totime or startDateTime > :aftertime ) ");
     }
+    // The text depends only on these two: made once per thread (every bill reads it, twice).
+    thread_local QString texts[2][2];
+    QString &text = texts[ahead][options->bshihua];
+    if (!text.isEmpty())
+        return text;
+    const QString startsCondition =
+        ahead ? QStringLiteral(" and startDateTime >= :lowtime "
+                               " and ( startDateTime <= :totime or startDateTime > :aftertime ) ")
+              : QStringLiteral(" and startDateTime between :fromtime and :totime ");
     QStringList selects;
     for (const char *table : kBillCallTables) {
         QString select = QStringLiteral(" select '%1' as HdTable, id, startDateTime, callMoney from %1 "
@@ -122,9 +128,10 @@ QString FreeCalls(int djlsh, const QString &room, const TCallStarts &starts, Tqv
         selects << select + QStringLiteral(" and ") + NotHeldCondition(QLatin1String(table));
     }
     // The room's free calls, then the other stays' closed times once over them.
-    return QStringLiteral(" ( select room.HdTable, room.id, room.startDateTime, room.callMoney from ( %1 ) room "
+    text = QStringLiteral(" ( select room.HdTable, room.id, room.startDateTime, room.callMoney from ( %1 ) room "
                           "   where %2 ) calls ")
-        .arg(selects.join(QStringLiteral(" union all ")), NotClosedCondition(QStringLiteral("room")));
+               .arg(selects.join(QStringLiteral(" union all ")), NotClosedCondition(QStringLiteral("room")));
+    return text;
 }
 
 // The count and sum of the statement's first two columns (0 over no rows).
