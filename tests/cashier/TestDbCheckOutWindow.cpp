@@ -452,9 +452,9 @@ TEST_P(CheckOutWindow, ACallStampedAfterThePickIsSettledAndBilledWithTheGuestWho
     EXPECT_EQ(Count("select count(*) from ZhangDanHuaDan where djlsh = 11"), 1);
 }
 
-// A call of the guest made and stored (the exchange's clock exact) after 结算费用, while the clerk confirms: the
-// check-out is refused in the program's notice naming the call; 结算费用 again bills it, and 确认结帐 then stores
-// the bill with it. Nobody typed the time.
+// The room picked, and 结算费用 a second or two later; a call of the guest made and stored (the exchange's clock
+// exact) after it, while the clerk confirms: the check-out is refused in the program's notice naming the call;
+// 结算费用 again bills it, and 确认结帐 then stores the bill with it. Nobody typed the time.
 TEST_P(CheckOutWindow, TheCallARefusalNamesIsBilledWhenTheClerkSettlesAgain)
 {
     SeedGuest();
@@ -477,6 +477,9 @@ TEST_P(CheckOutWindow, TheCallARefusalNamesIsBilledWhenTheClerkSettlesAgain)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     vexotest::ClickAndType(vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom")->lineEdit(), QStringLiteral("101"));
     vexotest::PumpEvents();
+    const QDateTime picked = vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker")->DateTime();
+    while (dmConnect->GetServerTime() <= picked.addSecs(1))
+        QTest::qWait(50);
     vexotest::MouseClick(f, "tbnSanKeJieSuan");
     ASSERT_TRUE(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->Active()) << Balloon().toStdString();
     EXPECT_DOUBLE_EQ(vexotest::GridRows(f, "DBGridEhTuanDuiRooms")->FieldByName("dhFei")->AsFloat(), 0.0);
