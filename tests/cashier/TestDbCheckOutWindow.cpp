@@ -75,6 +75,17 @@ protected:
         return f;
     }
     std::vector<int> billed;
+    // The window on the screen at a clerk's size, its bills going to `billed`, the login answered by `login`.
+    TfrmJieZhang *ShowOnScreen(std::function<bool()> login = [] { return true; })
+    {
+        TfrmJieZhang *f = ShowFrmJieZhang(nullptr);
+        f->ConfirmLogin = std::move(login);
+        f->ShowBill = [this](int djlsh, QWidget *) { billed.push_back(djlsh); };
+        f->resize(1200, 760);
+        f->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+        return f;
+    }
 
     // `main` shown with an MDI area at `geometry` (only its size when it has no position), the MDI parent of the
     // windows the test opens, as the program's main window is.
@@ -418,12 +429,7 @@ TEST_P(CheckOutWindow, ACallStoredWhileTheClerkConfirmsIsToldInTheProgramsNotice
 TEST_P(CheckOutWindow, ACallStampedAfterThePickIsSettledAndBilledWithTheGuestWhoMadeIt)
 {
     SeedGuest();
-    TfrmJieZhang *f = ShowFrmJieZhang(nullptr);
-    f->ShowBill = [this](int djlsh, QWidget *) { billed.push_back(djlsh); };
-    f->ConfirmLogin = [] { return true; };
-    f->resize(1200, 760);
-    f->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    TfrmJieZhang *f = ShowOnScreen();
     auto *room = vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom");
     auto *picker = vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker");
     vexotest::ClickAndType(room->lineEdit(), QStringLiteral("101"));
@@ -458,9 +464,7 @@ TEST_P(CheckOutWindow, ACallStampedAfterThePickIsSettledAndBilledWithTheGuestWho
 TEST_P(CheckOutWindow, TheCallARefusalNamesIsBilledWhenTheClerkSettlesAgain)
 {
     SeedGuest();
-    TfrmJieZhang *f = ShowFrmJieZhang(nullptr);
-    f->ShowBill = [this](int djlsh, QWidget *) { billed.push_back(djlsh); };
-    f->ConfirmLogin = [this] {
+    TfrmJieZhang *f = ShowOnScreen([this] {
         if (Count("select count(*) from gjhd") == 0) {
             QDateTime made = dmConnect->GetServerTime();
             made = made.addMSecs(-made.time().msec());
@@ -471,10 +475,7 @@ TEST_P(CheckOutWindow, TheCallARefusalNamesIsBilledWhenTheClerkSettlesAgain)
                  p);
         }
         return true;
-    };
-    f->resize(1200, 760);
-    f->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    });
     vexotest::ClickAndType(vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom")->lineEdit(), QStringLiteral("101"));
     vexotest::PumpEvents();
     const QDateTime picked = vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker")->DateTime();
@@ -1320,16 +1321,11 @@ TEST_P(CheckOutWindow, RefusalsComeAtTheirControlBeforeAnythingIsAskedAndTheChec
 {
     InstallDateFieldSectionClicks(); // as the program does at start-up
     SeedGuest();
-    TfrmJieZhang *f = ShowFrmJieZhang(nullptr);
     int logins = 0;
-    f->ConfirmLogin = [&logins] {
+    TfrmJieZhang *f = ShowOnScreen([&logins] {
         ++logins;
         return true;
-    };
-    f->ShowBill = [this](int djlsh, QWidget *) { billed.push_back(djlsh); };
-    f->resize(1200, 760);
-    f->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    });
     auto *room = vexotest::Find<QComboBox>(f, "ComboBoxSanKeRoom");
     auto *picker = vexotest::Find<TqvDateTimePicker>(f, "SanKeDtPicker");
     vexotest::ClickAndType(room->lineEdit(), QStringLiteral("101"));

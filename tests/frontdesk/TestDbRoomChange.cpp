@@ -44,13 +44,7 @@ protected:
     // The same with the change time set as a clerk would type it.
     Tfrmhuanfang *Open(const QString &room)
     {
-        TADOQuery *stays = hotelModule->tbzhusudengji.get();
-        stays->Close();
-        stays->SQL.SetText(QStringLiteral("select * from RuZhuDengJi order by RoomNum"));
-        stays->Open();
-        EXPECT_TRUE(stays->Locate(QStringLiteral("RoomNum"), room));
-        form = std::make_unique<Tfrmhuanfang>(nullptr);
-        form->ConfirmLogin = [] { return true; };
+        OpenNow(room);
         vexotest::Find<QDateTimeEdit>(form, "DateTimeHuanFang")->setDateTime(At("2024-03-03 10:30:00"));
         return form.get();
     }
