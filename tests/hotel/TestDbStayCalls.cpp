@@ -89,6 +89,16 @@ protected:
                                  p)
                       : DateTime("select jzXieRuTime from LvKeJieZhangJiLu where djlsh = :d", p);
     }
+    // What B, checked into 101 the second after A's bill (its check-out, or its room change) was written, pays now.
+    double NextGuestPays(const TRoomOption &a, bool moved)
+    {
+        const QDateTime next = Written(a.djlsh, moved).addSecs(1);
+        WaitPast(next);
+        TRoomOption b = NewStay("101", next);
+        CheckIn(b);
+        b.CalcCharges(false, dmConnect->GetServerTime(), false);
+        return b.dhFei;
+    }
     // The stay's check-out undone: the stay as it is in house again.
     TRoomOption Undone(int djlsh)
     {
@@ -475,12 +485,7 @@ TEST_P(StayCalls, ACallStampedBetweenThePickAndTheSettlingIsTheGuestsWhoHadTheRo
                 aBill = StoredBill(a.djlsh);
             }
             EXPECT_DOUBLE_EQ(aBill, 1 + 2) << "A's call is on no bill";
-            const QDateTime next = Written(a.djlsh, moves).addSecs(1);
-            WaitPast(next);
-            TRoomOption b = NewStay("101", next);
-            CheckIn(b);
-            b.CalcCharges(false, dmConnect->GetServerTime(), false);
-            EXPECT_DOUBLE_EQ(b.dhFei, 0) << "B pays A's call";
+            EXPECT_DOUBLE_EQ(NextGuestPays(a, moves), 0) << "B pays A's call";
         }
     }
 }
@@ -505,12 +510,7 @@ TEST_P(StayCalls, TheCallARefusalNamesIsOnTheBillSettledAgain)
     EXPECT_DOUBLE_EQ(a.dhFei, 4) << "settling again drops the call the refusal named";
     EXPECT_EQ(Failure([&] { a.CheckOut(); }), QString());
     EXPECT_DOUBLE_EQ(StoredBill(a.djlsh), 4);
-    const QDateTime next = Written(a.djlsh, false).addSecs(1);
-    WaitPast(next);
-    TRoomOption b = NewStay("101", next);
-    CheckIn(b);
-    b.CalcCharges(false, dmConnect->GetServerTime(), false);
-    EXPECT_DOUBLE_EQ(b.dhFei, 0) << "B pays A's call";
+    EXPECT_DOUBLE_EQ(NextGuestPays(a, false), 0) << "B pays A's call";
 }
 
 // C leaves (checked out at the present moment), and his check-out is undone later: a mistaken one a few seconds
