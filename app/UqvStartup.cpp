@@ -18,6 +18,7 @@
 #include "core/forms/UfrmDBAccountMgr.h"
 #include "core/forms/UfrmStartWindow.h"
 #include "core/forms/Ufrmlogin.h"
+#include "hotel/UHotelProgress.h"
 #include "platform/Exception.h"
 #include "platform/UqvFolders.h"
 #include "platform/UqvInstanceGuard.h"
@@ -134,6 +135,51 @@ bool ShowConnectSettings()
 {
     return SubsystemLinks().ShowConnectSettings(nullptr);
 }
+
+// A long piece of the hotel model's work shown at the start window's foot: its text, the steps done of all.
+class TStartWindowProgress : public THotelProgress {
+public:
+    explicit TStartWindowProgress(int maxValue) : m_max(maxValue) {}
+    ~TStartWindowProgress() override
+    {
+        if (TfrmStartWindow *window = FrmStartWindow())
+            window->HideProgress();
+    }
+    TStartWindowProgress(const TStartWindowProgress &) = delete;
+    TStartWindowProgress &operator=(const TStartWindowProgress &) = delete;
+    void Step(const QString &text, int delta) override
+    {
+        m_done += delta;
+        if (TfrmStartWindow *window = FrmStartWindow())
+            window->ShowProgress(text, m_done, m_max);
+    }
+
+private:
+    int m_max;
+    int m_done = 0;
+};
+
+// While it lives, the hotel model's long work (the upgrade's one-time work on the bills of an older database)
+// shows on the start window, which stays painted meanwhile, instead of in a progress window of its own; without
+// a start window, where the program's progress window would.
+class TStartWindowProgressScope {
+public:
+    TStartWindowProgressScope() : m_previous(SetHotelProgressMaker(nullptr))
+    {
+        SetHotelProgressMaker([previous = m_previous](int minValue, int maxValue,
+                                                      bool resetOverallTime) -> std::unique_ptr<THotelProgress> {
+            if (FrmStartWindow())
+                return std::make_unique<TStartWindowProgress>(maxValue);
+            return previous ? previous(minValue, maxValue, resetOverallTime) : nullptr;
+        });
+    }
+    ~TStartWindowProgressScope() { SetHotelProgressMaker(std::move(m_previous)); }
+    TStartWindowProgressScope(const TStartWindowProgressScope &) = delete;
+    TStartWindowProgressScope &operator=(const TStartWindowProgressScope &) = delete;
+
+private:
+    THotelProgressMaker m_previous;
+};
 } // namespace
 
 void SetEditionFromArguments(TqvApp &app, const QStringList &arguments)
@@ -308,7 +354,10 @@ void TqvWorkstation::PrepareDatabase()
     QStringList tables;
     m_dmConnect->ADOConnection->GetTableNames(tables);
     const bool newDatabase = tables.isEmpty();
-    m_appMgr->UpgradeDatabase(g_DbAccount.DataBaseName, true);
+    {
+        const TStartWindowProgressScope progressOnStartWindow;
+        m_appMgr->UpgradeDatabase(g_DbAccount.DataBaseName, true);
+    }
     if (newDatabase)
         LoadInitialData(qvfolders::InResourceFolder(QStringLiteral("data")));
 }

@@ -3,17 +3,22 @@
 #include "core/Uqvappbase.h"
 #include "core/Uqvoemmgr.h"
 #include "platform/Exception.h"
+#include "ui/Ufrmprogress.h"
 #include "ui/Uqvcolor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QLayout>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace {
 QPointer<TfrmStartWindow> frmStartWindow;
@@ -80,11 +85,66 @@ TfrmStartWindow::TfrmStartWindow(QWidget *owner) : QWidget(owner, Qt::SplashScre
     LabelVersion->adjustSize();
     LabelTitle->move(kWidth / 2 - LabelTitle->width() / 2, 112);
     LabelVersion->move(kWidth / 2 - LabelVersion->width() / 2, 112 + LabelTitle->height() + 18);
+    BuildProgressPanel();
 
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
     // The windows start-up asks in (the connection settings, the account sets, a message) come first.
     qApp->installEventFilter(this);
+}
+
+void TfrmStartWindow::BuildProgressPanel()
+{
+    // Below the version, over the picture too; a darker ground keeps the white text legible on either.
+    PanelProgress = new QFrame(this);
+    PanelProgress->setObjectName(QStringLiteral("PanelProgress"));
+    PanelProgress->setStyleSheet(QStringLiteral("#PanelProgress { background: rgba(0, 0, 0, 90); border-radius: 3px; }"
+                                                "QLabel { color: white; background: transparent; }"));
+    PanelProgress->setGeometry(16, kHeight - 100, kWidth - 32, 84);
+    auto *rows = new QVBoxLayout(PanelProgress);
+    rows->setContentsMargins(10, 6, 10, 8);
+    rows->setSpacing(6);
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(14);
+    LabelProgress = new QLabel(PanelProgress);
+    LabelProgress->setObjectName(QStringLiteral("LabelProgress"));
+    LabelProgress->setFont(font);
+    LabelProgress->setWordWrap(true);
+    LabelProgress->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    rows->addWidget(LabelProgress, 1);
+    auto *bar = new QHBoxLayout;
+    bar->setSpacing(8);
+    GaugeProgress = new TqvGauge(PanelProgress);
+    GaugeProgress->setObjectName(QStringLiteral("GaugeProgress"));
+    GaugeProgress->setFixedHeight(17);
+    bar->addWidget(GaugeProgress, 1);
+    LabelProgressCount = new QLabel(PanelProgress);
+    LabelProgressCount->setObjectName(QStringLiteral("LabelProgressCount"));
+    LabelProgressCount->setFont(font);
+    LabelProgressCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bar->addWidget(LabelProgressCount);
+    rows->addLayout(bar);
+    PanelProgress->hide();
+}
+
+void TfrmStartWindow::ShowProgress(const QString &text, int done, int total)
+{
+    LabelProgress->setText(text);
+    LabelProgressCount->setText(QStringLiteral("%1 / %2").arg(done).arg(total));
+    if (GaugeProgress->MaxValue() != total)
+        GaugeProgress->SetRange(0, total);
+    GaugeProgress->SetProgress(done);
+    PanelProgress->show();
+    // Laid out and painted now (a posted update would wait for the next call); then the desktop's requests and
+    // the posted events. Timers wait with keys and clicks: no other work (a timed backup) starts in the middle.
+    PanelProgress->layout()->activate();
+    PanelProgress->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+}
+
+void TfrmStartWindow::HideProgress()
+{
+    PanelProgress->hide();
 }
 
 bool TfrmStartWindow::eventFilter(QObject *watched, QEvent *event)

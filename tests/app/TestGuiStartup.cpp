@@ -1,6 +1,7 @@
 // Start-up: the edition from the first argument, a fresh program folder that gets its database, the
 // login of the built-in administrator, the main window of each edition, a cancelled login, a second
-// start that brings the first to the front, and the services wired by the composition root.
+// start that brings the first to the front, an older database's one-time work shown on the start window, and
+// the services wired by the composition root.
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/WindowControls.h"
 
@@ -8,9 +9,11 @@
 #include "app/UqvStartup.h"
 #include "app/UqvVexoApplication.h"
 #include "core/UDBConnMgr.h"
+#include "core/Uqvoemmgr.h"
 #include "core/forms/UfrmDbConnect.h"
 #include "core/forms/UfrmStartWindow.h"
 #include "core/forms/Ufrmlogin.h"
+#include "hotel/UHotelProgress.h"
 #include "hotel/Udmtolq.h"
 #include "platform/UqvFolders.h"
 #include "platform/UqvInstanceGuard.h"
@@ -26,15 +29,19 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <utility>
 
 using namespace apptest;
 
@@ -382,6 +389,156 @@ TEST_F(GuiStartup, ShutdownFreesEverythingAndAllowsANewStart)
     AnswerLogin(AdminName(), AdminPassword());
     EXPECT_TRUE(workstation->Start({}));
     EXPECT_EQ(loginNameShown, "");
+}
+
+namespace {
+// What the program shows of a long step of start-up, watched from its start: the start window's text and count
+// each time the count painted differently, with the moment (ms); how many turns of the event loop let posted
+// events through while the count showed (a queued call that posts itself again each time it runs, until the
+// step is over); whether a progress window of its own showed. A picture of the start window is taken on the
+// second turn (when $VEXO_UI_SNAPSHOT_DIR is set).
+class TStartProgressWatch : public QObject {
+public:
+    struct Painted {
+        QString text, count;
+        qint64 atMs;
+    };
+    explicit TStartProgressWatch(QString pictureName) : m_pictureName(std::move(pictureName))
+    {
+        m_clock.start();
+        qApp->installEventFilter(this);
+        PostTurn();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Paint && !m_grabbing && watched->objectName() == "LabelProgressCount") {
+            const QString count = static_cast<QLabel *>(watched)->text();
+            if (painted.empty() || painted.back().count != count)
+                painted.push_back(
+                    {vexotest::Find<QLabel>(FrmStartWindow(), "LabelProgress")->text(), count, m_clock.elapsed()});
+        } else if (type == QEvent::Show && watched->objectName() == "frmProgress") {
+            progressWindow = true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    std::vector<Painted> painted;
+    int turns = 0;
+    bool progressWindow = false;
+
+private:
+    void PostTurn()
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const bool shown =
+                    FrmStartWindow() && vexotest::Find<QWidget>(FrmStartWindow(), "PanelProgress")->isVisible();
+                if (!shown && turns > 0)
+                    return; // the step is over
+                if (shown && ++turns == 2) {
+                    m_grabbing = true;
+                    Snapshot(FrmStartWindow(), m_pictureName);
+                    m_grabbing = false;
+                }
+                PostTurn();
+            },
+            Qt::QueuedConnection);
+    }
+
+    QElapsedTimer m_clock;
+    QString m_pictureName;
+    bool m_grabbing = false;
+};
+} // namespace
+
+// A database from before this version: the start-up's upgrade puts the bills of the checked-out guests in order
+// once (their calls and times). The start window says so and how far it is, at its foot (over the reseller's
+// picture too), is painted anew as the work goes and lets the desktop's requests through; no progress window of
+// its own opens; by the login the step's text has gone.
+TEST_F(GuiStartup, TheStartWindowShowsTheBillsOneTimeWorkAndStaysPainted)
+{
+    const int bills = 600;
+    const QString picture = QDir(folders->ProgramFolder()).filePath(QStringLiteral("start.png"));
+    QImage image(520, 320, QImage::Format_RGB32);
+    image.fill(QColor(200, 190, 160));
+    ASSERT_TRUE(image.save(picture));
+    struct Case {
+        const char *what;
+        bool picture;
+    };
+    for (const Case &c : {Case{"the title and version", false}, Case{"the reseller's picture", true}}) {
+        SCOPED_TRACE(c.what);
+        // The database as an older version left it: check-out records and calls, the bills' markers missing.
+        AnswerLogin(AdminName(), AdminPassword());
+        workstation = std::make_unique<TqvWorkstation>();
+        ASSERT_TRUE(workstation->Start({}));
+        g_SqlFunc->ExecSql(QStringLiteral("delete from LvKeJieZhangJiLu"));
+        g_SqlFunc->ExecSql(QStringLiteral("delete from pthd"));
+        const QDateTime first(QDate(2024, 3, 1), QTime(14, 0));
+        for (int i = 1; i <= bills; ++i) {
+            const QString room = QString::number(1101 + i % 50);
+            const QDateTime in = first.addDays(i / 50);
+            TqvSqlParams p;
+            p.Add("djlsh", i, ftInteger).Add("RoomNum", room, ftString);
+            p.Add("LvKeName", QStringLiteral("旅客%1").arg(i), ftString).Add("djTime", in, ftDateTime);
+            p.Add("jzTime", in.addSecs(20 * 3600), ftDateTime).Add("at", in.addSecs(3600), ftDateTime);
+            g_SqlFunc->ExecSql(
+                QStringLiteral("insert into LvKeJieZhangJiLu (djlsh, Tuandui_id, JDDX, RoomNum, kfDengJi, "
+                               "LvKeName, djTime, jzTime, FangJia, jzStyle, jzDanWei, djYuan) values "
+                               "(:djlsh, 0, '散客', :RoomNum, '标准间', :LvKeName, :djTime, :jzTime, "
+                               "180, '现金', '个人', '前台')"),
+                p);
+            g_SqlFunc->ExecSql(QStringLiteral("insert into pthd (PhoneNum, UserName, BAccount, startDateTime, "
+                                              "callMoney) values ('8001', :RoomNum, 0, :at, 0.5)"),
+                               p);
+        }
+        g_SqlFunc->ExecSql(QStringLiteral("delete from QvSerial where SerialName in "
+                                          "('ZhangDanHuaDan', 'ZhangDanShiDuan', 'ZhangDanShiDuanFenDuan')"));
+        workstation->Shutdown();
+        workstation = std::make_unique<TqvWorkstation>();
+        if (c.picture) {
+            TQvStartGraph graph;
+            graph.SetFileName(picture);
+        }
+
+        TStartProgressWatch watch(QStringLiteral("start-window-upgrade%1").arg(c.picture ? "-picture" : ""));
+        bool progressAtLogin = false;
+        const vexotest::PollingStep login([&] {
+            if (qobject_cast<TfrmLogin *>(QApplication::activeModalWidget()) && FrmStartWindow())
+                progressAtLogin =
+                    progressAtLogin || vexotest::Find<QWidget>(FrmStartWindow(), "PanelProgress")->isVisible();
+        });
+        AnswerLogin(AdminName(), AdminPassword());
+        ASSERT_TRUE(workstation->Start({}));
+        EXPECT_EQ(g_SqlFunc->QueryInt(QStringLiteral("select count(*) from QvSerial where SerialName in "
+                                                     "('ZhangDanHuaDan', 'ZhangDanShiDuan', "
+                                                     "'ZhangDanShiDuanFenDuan')")),
+                  3);
+
+        // The clerk's words, and the count painted as it rose from the first bill to all of them.
+        const std::vector<TStartProgressWatch::Painted> &painted = watch.painted;
+        ASSERT_GE(painted.size(), 2u);
+        EXPECT_EQ(painted.front().count, QStringLiteral("1 / %1").arg(bills));
+        EXPECT_EQ(painted.back().count, QStringLiteral("%1 / %1").arg(bills));
+        int last = 0;
+        for (const TStartProgressWatch::Painted &p : painted) {
+            EXPECT_EQ(p.text, "正在为新版本整理已退房客人的话费帐单(只需整理这一次),请稍候...");
+            const int done = p.count.section(QStringLiteral(" / "), 0, 0).toInt();
+            EXPECT_GT(done, last) << p.count.toStdString();
+            last = done;
+        }
+        // Painted in between too, as often as the pace allows, when the work took a while; the events came
+        // through each time.
+        const qint64 took = painted.back().atMs - painted.front().atMs;
+        if (took >= 4 * kHotelProgressIntervalMs)
+            EXPECT_GE(painted.size(), 3u) << took << " ms";
+        EXPECT_GE(watch.turns, int(painted.size()) - 1);
+        EXPECT_FALSE(watch.progressWindow);
+        EXPECT_FALSE(progressAtLogin);
+        workstation->Shutdown();
+        TQvStartGraph().ClearPicture();
+    }
 }
 
 // A damaged embedded database: one message naming the file, the file left as it was, no main window.

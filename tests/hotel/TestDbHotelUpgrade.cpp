@@ -1,11 +1,15 @@
 // The hotel step of the schema upgrade: an older database gets the columns the hotel records expect and
-// keeps its rows; a current one is left as it is.
+// keeps its rows; a current one is left as it is; the bills' one-time work says what it does and how far it is.
 #include "tests/hotel/HotelDbFixture.h"
 
+#include "hotel/UHotelProgress.h"
 #include "hotel/UQiTaShouFei.h"
 #include "hotel/UYaJinOption.h"
 
 #include "platform/db/UADODataSet.h"
+
+#include <QElapsedTimer>
+#include <vector>
 
 class DbHotelUpgrade : public HotelDbTest {
 protected:
@@ -115,6 +119,97 @@ TEST_P(DbHotelUpgrade, AFailingStepStopsTheUpgradeAndKeepsWhatWasAdded)
     EXPECT_ANY_THROW(Upgrade()); // a view takes no new column
     EXPECT_TRUE(Columns("YaJinJiLu").contains("styleid"));
     EXPECT_FALSE(Columns("AgreeReward").contains("rewardstyle"));
+}
+
+namespace {
+// The steps a hotel progress showed: each one's text, how many steps it added and when (ms).
+struct TShownSteps {
+    struct Shown {
+        QString text;
+        int delta;
+        qint64 atMs;
+    };
+    int opened = 0;
+    int maxValue = -1;
+    std::vector<Shown> steps;
+    QElapsedTimer clock;
+};
+
+class TRecordedProgress : public THotelProgress {
+public:
+    explicit TRecordedProgress(TShownSteps &shown) : m_shown(shown) {}
+    void Step(const QString &text, int delta) override
+    {
+        m_shown.steps.push_back({text, delta, m_shown.clock.elapsed()});
+    }
+
+private:
+    TShownSteps &m_shown;
+};
+} // namespace
+
+// A database from before the bills kept their calls and times (their markers in QvSerial missing, as far as
+// each older version got): the upgrade's one-time work on the closed bills tells the clerk what it does, and
+// shows how far it is a step at most every kHotelProgressIntervalMs, the first at once and the last reaching
+// the count of the bills, whichever part of the work the database needs.
+TEST_P(DbHotelUpgrade, TheBillsOneTimeWorkShowsWhatItDoesAndHowFarItIs)
+{
+    const int bills = 200;
+    for (int i = 1; i <= bills; ++i) {
+        const QDateTime in = At("2024-03-01 14:00:00").addDays(i / 40);
+        TqvSqlParams p;
+        p.Add("djlsh", i, ftInteger).Add("RoomNum", QString::number(101 + i % 40), ftString);
+        p.Add("djTime", in, ftDateTime).Add("jzTime", in.addSecs(20 * 3600), ftDateTime);
+        p.Add("at", in.addSecs(3600), ftDateTime).Add("BAccount", false, ftBoolean);
+        Exec("insert into LvKeJieZhangJiLu (djlsh, Tuandui_id, JDDX, RoomNum, kfDengJi, LvKeName, djTime, jzTime, "
+             "jzStyle, jzDanWei, djYuan) values (:djlsh, 0, '散客', :RoomNum, '标准间', '张三', :djTime, :jzTime, "
+             "'现金', '个人', '前台')",
+             p);
+        Exec("insert into pthd (PhoneNum, UserName, BAccount, startDateTime, callMoney) values ('8001', :RoomNum, "
+             ":BAccount, :at, 0.5)",
+             p);
+    }
+    struct Case {
+        const char *what;
+        const char *missing; // the markers of the older database
+    };
+    const Case cases[] = {
+        {"nothing kept: the calls and the times", "'ZhangDanHuaDan', 'ZhangDanShiDuan', 'ZhangDanShiDuanFenDuan'"},
+        {"the calls kept: the times", "'ZhangDanShiDuan', 'ZhangDanShiDuanFenDuan'"},
+        {"the times kept whole: their pieces", "'ZhangDanShiDuanFenDuan'"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(QStringLiteral("delete from QvSerial where SerialName in (%1)").arg(QLatin1String(c.missing)));
+        TShownSteps shown;
+        shown.clock.start();
+        THotelProgressMaker before = SetHotelProgressMaker([&shown](int, int maxValue, bool) {
+            ++shown.opened;
+            shown.maxValue = maxValue;
+            return std::make_unique<TRecordedProgress>(shown);
+        });
+        EXPECT_NO_THROW(Upgrade());
+        SetHotelProgressMaker(std::move(before));
+
+        EXPECT_EQ(Int("select count(*) from QvSerial where SerialName in ('ZhangDanHuaDan', 'ZhangDanShiDuan', "
+                      "'ZhangDanShiDuanFenDuan')"),
+                  3);
+        ASSERT_EQ(shown.opened, 1);
+        EXPECT_EQ(shown.maxValue, bills);
+        ASSERT_FALSE(shown.steps.empty());
+        EXPECT_EQ(shown.steps.front().delta, 1);
+        int done = 0, tooSoon = 0;
+        for (size_t i = 0; i < shown.steps.size(); ++i) {
+            EXPECT_EQ(shown.steps[i].text, "正在为新版本整理已退房客人的话费帐单(只需整理这一次),请稍候...");
+            done += shown.steps[i].delta;
+            // Paced: a step shown before the last comes no sooner than the interval after the one before it.
+            if (i > 0 && i + 1 < shown.steps.size() &&
+                shown.steps[i].atMs - shown.steps[i - 1].atMs < kHotelProgressIntervalMs - 2)
+                ++tooSoon;
+        }
+        EXPECT_EQ(tooSoon, 0) << "of " << shown.steps.size() << " steps shown";
+        EXPECT_EQ(done, bills);
+    }
 }
 
 VEXO_HOTEL_DB_SUITE(DbHotelUpgrade);
