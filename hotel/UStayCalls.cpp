@@ -248,6 +248,31 @@ void KeepBillTime(const TStayBill &bill, const QString &room, const std::vector<
     }
 }
 
+// Keeps `time` as stay `djlsh`'s checked-out time in `room` (undone at `undone`), with the checked-out times it
+// meets or covers of earlier undos (a bill closed again over an end typed no later than before) made one.
+void KeepCheckedOutTime(int djlsh, const QString &room, TPiece time, const QDateTime &undone)
+{
+    TqvSqlParams p;
+    AddBillParams(p, {djlsh, kCheckedOutTime});
+    p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
+    p.Add(QStringLiteral("fromtime"), time.from.addSecs(-1), ftDateTime);
+    const QString met = QStringLiteral(" from %1 where djlsh = :djlsh and HuanFangId = :HuanFangId "
+                                       " and RoomNum = :RoomNum and ToTime >= :fromtime ")
+                            .arg(QLatin1String(stayschema::kBillTimes));
+    {
+        auto q = NewQuery();
+        q->SQL.SetText(QStringLiteral(" select min(FromTime) ") + met);
+        AssignSqlParams(&q->Parameters, p.Params());
+        q->Open();
+        const QDateTime first = q->IsEmpty() ? QDateTime() : ReadDateTime(q->Fields()[0]);
+        q->Close();
+        if (first.isValid() && first < time.from)
+            time.from = first;
+    }
+    g_SqlFunc->ExecSql(QStringLiteral(" delete ") + met, p);
+    KeepBillTime({djlsh, kCheckedOutTime}, room, {time}, undone);
+}
+
 // The calls a closed bill holds, of those started from `from` on.
 TCallsFigure BillCallsFigure(const TStayBill &bill, const QDateTime &from = QDateTime())
 {
@@ -390,7 +415,7 @@ void ReleaseCheckOutCalls(int djlsh, const QString &room, const QDateTime &state
     }
     const QDateTime undone = PresentMoment();
     if (ended.isValid() && ended.addSecs(1) <= undone.addSecs(-1))
-        KeepBillTime({djlsh, kCheckedOutTime}, room, {TPiece{ended.addSecs(1), undone.addSecs(-1)}}, undone);
+        KeepCheckedOutTime(djlsh, room, {ended.addSecs(1), undone.addSecs(-1)}, undone);
     // A call the bill took for its stamp after the moment it closed (outside every piece of its time) stays with
     // the stay: it made the call, and the time of its stamp may be another guest's by now.
     TqvSqlParams kept;

@@ -547,6 +547,31 @@ TEST_P(StayCalls, AnUndoneGuestDoesNotPayTheCallsOfTheTimeHeWasCheckedOut)
     }
 }
 
+// C's check-out, its time typed two hours ago, undone; closed again at the very same typed time and undone again.
+// C was checked out from that time on, each time: the two checked-out times are one, no undo is refused, and C pays
+// his own calls only, not the one made in between.
+TEST_P(StayCalls, ACheckOutTypedAgainAtTheSameTimeIsUndoneAgain)
+{
+    TRoomOption c = FreshStayIn101();
+    InsertCall("gjhd", "101", Hours(-2.5), 1); // C's
+    InsertCall("gjhd", "101", Hours(-1), 4);   // after the time C left
+    CheckOutAt(c, Hours(-2));
+    TRoomOption back = Undone(c.djlsh);
+    CheckOutAt(back, Hours(-2));
+    EXPECT_DOUBLE_EQ(StoredBill(c.djlsh), 1);
+    WaitPast(Written(c.djlsh, false));
+    TRoomOption again;
+    EXPECT_EQ(Failure([&] { again = Undone(c.djlsh); }), QString());
+    TqvSqlParams p;
+    p.Add("d", c.djlsh, ftInteger);
+    EXPECT_EQ(Int("select count(*) from ZhangDanShiDuan where djlsh = :d and HuanFangId = -2", p), 1);
+    const QDateTime present = PresentMoment();
+    InsertCall("gjhd", "101", present, 16); // C's, back again
+    WaitPast(present);
+    CheckOutAt(again, dmConnect->GetServerTime());
+    EXPECT_DOUBLE_EQ(StoredBill(c.djlsh), 1 + 16);
+}
+
 // A database of the version before the times were kept in pieces and whose bills kept their calls but not their
 // times: a check-out record deleted before the upgrade gets its time from its calls, up to the moment its bill
 // closed, so a late call of that time does not go to a guest whose check-out is undone afterwards.
