@@ -124,6 +124,24 @@ void TRoomOption::UndoCheckOut()
             CheckUndoPossible(*this);
             throw Exception(QStringLiteral("%1 房间已经安排有旅客在住，不能使用反结帐。").arg(room));
         }
+        // The record as it is now, under the room: another desk may have undone it and checked the stay out
+        // again since this one was read. Its room must be the one let back; its end and the moment its bill
+        // closed say from when the guest was checked out.
+        QDateTime statedEnd, closed;
+        {
+            const auto q = NewQuery();
+            q->SQL.SetText(QStringLiteral(" select RoomNum, jzTime, %1 from LvKeJieZhangJiLu where djlsh = :djlsh ")
+                               .arg(QLatin1String(stayschema::kCheckOutWritten)));
+            q->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = djlsh;
+            q->Open();
+            if (q->IsEmpty())
+                throw Exception(QStringLiteral("流水号 %1  的旅客结帐记录不存在。").arg(djlsh));
+            if (q->Fields()[0]->AsString().trimmed().compare(room, Qt::CaseInsensitive) != 0)
+                throw Exception(
+                    QStringLiteral("流水号 %1 的结帐记录在查询后已经变动，没有反结帐，请重新查询。").arg(djlsh));
+            statedEnd = ReadDateTime(q->Fields()[1]);
+            closed = ReadDateTime(q->Fields()[2]);
+        }
 
         TqvSqlParams key;
         key.Add(QStringLiteral("djlsh"), djlsh, ftInteger);
@@ -137,17 +155,6 @@ void TRoomOption::UndoCheckOut()
                                                   " and not exists ( select Tuandui_id from TuanDuiHuiYiDengJi "
                                                   "                  where Tuandui_id = :Tuandui_id ) "),
                                key);
-        }
-        // When its bill closed (the record keeps it), read before the record goes.
-        QDateTime closed;
-        {
-            const auto q = NewQuery();
-            q->SQL.SetText(QStringLiteral(" select %1 from LvKeJieZhangJiLu where djlsh = :djlsh ")
-                               .arg(QLatin1String(stayschema::kCheckOutWritten)));
-            q->Parameters.ParamByName(QStringLiteral("djlsh"))->Value = djlsh;
-            q->Open();
-            if (!q->IsEmpty())
-                closed = ReadDateTime(q->Fields()[0]);
         }
         const int restored =
             ExecSqlRows(QStringLiteral(" insert into RuZhuDengJi (") + stayColumns + QStringLiteral(") select ") +
@@ -167,7 +174,7 @@ void TRoomOption::UndoCheckOut()
         // calls' bill lock, as bills close: a bill closing at another desk meanwhile cuts its time with this
         // one's or without it, never with half of it.
         LockCallsForBill(nullptr);
-        ReleaseCheckOutCalls(djlsh, room, jzTime, closed);
+        ReleaseCheckOutCalls(djlsh, room, statedEnd, closed);
     });
 }
 

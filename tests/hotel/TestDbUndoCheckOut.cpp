@@ -4,6 +4,8 @@
 #include "tests/hotel/SecondDesk.h"
 #include "tests/hotel/StayDbFixture.h"
 
+#include <QThread>
+
 class UndoCheckOut : public StayDbTest {
 protected:
     // A stay of the room checked in and out through the model, checked out `hoursAgo` hours before now.
@@ -218,6 +220,49 @@ TEST_P(UndoCheckOut, TwoGuestsUndoneInTurnEachPayTheirOwnCalls)
         EXPECT_DOUBLE_EQ(Float("select dhFei from LvKeJieZhangJiLu where djlsh = :f", p), 1 + 16);
         EXPECT_DOUBLE_EQ(Float("select sum(callMoney) from ZhangDanHuaDan"), 1 + 16 + 2);
     }
+}
+
+// One desk reads a check-out record of 101; meanwhile another desk undoes it, moves the guest to 102 and checks
+// him out there. The first desk's undo of what it read is refused and changes nothing (101 is not let to a stay
+// whose record is 102's); read again, the record is undone into 102, and the guest's checked-out time there is
+// kept from the end of his bill's time.
+TEST_P(UndoCheckOut, AnUndoOfARecordRewrittenSinceItWasReadIsRefused)
+{
+    SetPolicy(0, 0);
+    InsertRoom("101");
+    InsertRoom("102");
+    const TRoomOption read = CheckedOut("101");
+    TRoomOption other;
+    other.LoadByDjlsh(read.djlsh, "LvKeJieZhangJiLu");
+    other.UndoCheckOut();
+    TRoomOption in;
+    in.LoadByDjlsh(read.djlsh, "RuZhuDengJi");
+    QDateTime now = dmConnect->GetServerTime();
+    now = now.addMSecs(-now.time().msec());
+    TRoomOption moved = ChangeStayRoom(in, "102", 180, now, QStringLiteral("前台"), 0);
+    moved.CalcCharges(true, now);
+    moved.jzYuan = QStringLiteral("收银员");
+    moved.CheckOut();
+
+    TRoomOption stale = read;
+    EXPECT_EQ(Failure([&] { stale.UndoCheckOut(); }),
+              QStringLiteral("流水号 %1 的结帐记录在查询后已经变动，没有反结帐，请重新查询。").arg(read.djlsh));
+    EXPECT_EQ(Count("select count(*) from RuZhuDengJi"), 0);
+    EXPECT_EQ(RoomState("101"), 0);
+    EXPECT_EQ(RoomDjlsh("101"), 0);
+
+    TRoomOption fresh;
+    fresh.LoadByDjlsh(read.djlsh, "LvKeJieZhangJiLu");
+    while (dmConnect->GetServerTime() <= now.addSecs(2))
+        QThread::msleep(50);
+    fresh.UndoCheckOut();
+    EXPECT_EQ(RoomDjlsh("102"), read.djlsh);
+    TqvSqlParams p;
+    p.Add("d", read.djlsh, ftInteger).Add("t", now.addSecs(1), ftDateTime);
+    EXPECT_EQ(Int("select count(*) from ZhangDanShiDuan where djlsh = :d and HuanFangId = -2 and RoomNum = '102' "
+                  "and FromTime = :t",
+                  p),
+              1);
 }
 
 TEST_P(UndoCheckOut, TwoDesksUndoTheSameStay)
