@@ -1,7 +1,6 @@
 #include "tests/soak/SoakCallStream.h"
 
 #include "capture/format/UqvFetchedHd.h"
-#include "platform/Exception.h"
 #include "rating/UHdRejects.h"
 #include "rating/UHuaDan.h"
 #include "rating/UHuaDanStore.h"
@@ -14,9 +13,55 @@ TSoakCallStream::TSoakCallStream(const TSoakRun &run)
 {
 }
 
+void TSoakPhone::Store(std::vector<TCall> &calls)
+{
+    std::vector<TRatedHd> rated;
+    std::vector<TCall *> toStore;
+    for (TCall &call : calls) {
+        TqvFetchedHd record;
+        record.m_zj = QStringLiteral("8") + call.room;
+        record.m_bj = call.number;
+        record.m_trkNum = QStringLiteral("01");
+        record.m_qssj = call.stamp;
+        record.SetDuration(call.seconds);
+        record.m_zzsj = record.m_qssj.addSecs(call.seconds);
+        call.entry[QStringLiteral("op")] = QStringLiteral("call");
+        call.entry[QStringLiteral("number")] = call.number;
+        call.entry[QStringLiteral("room")] = call.room;
+        call.entry[QStringLiteral("time")] = call.stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!RateOrReject(m_rater, record)) {
+            call.entry[QStringLiteral("outcome")] = QStringLiteral("error");
+            call.entry[QStringLiteral("text")] = QStringLiteral("not rated");
+            continue;
+        }
+        rated.push_back(m_rater.RatedCall());
+        toStore.push_back(&call);
+    }
+    std::vector<bool> stored;
+    QString failure;
+    const qint64 begin = SoakNowMs();
+    try {
+        stored = TqvHuaDanStore().Store(rated);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    const qint64 ack = SoakNowMs();
+    for (size_t i = 0; i < toStore.size(); ++i) {
+        QJsonObject &entry = toStore[i]->entry;
+        if (i < stored.size() && stored[i]) {
+            entry[QStringLiteral("outcome")] = QStringLiteral("done");
+            entry[QStringLiteral("begin")] = begin;
+            entry[QStringLiteral("ack")] = ack;
+        } else {
+            entry[QStringLiteral("outcome")] = QStringLiteral("error");
+            entry[QStringLiteral("text")] = failure.isEmpty() ? QStringLiteral("not stored") : failure;
+        }
+    }
+}
+
 void TSoakCallStream::Run(qint64 endMs)
 {
-    TPBXHuaDan rater; // the tariffs and phone users as stored
+    TSoakPhone phone;
     const qint64 startMs = SoakNowMs();
     const double perMs = m_run.settings.callsPerSecond / 1000.0;
     qint64 made = 0;
@@ -25,20 +70,17 @@ void TSoakCallStream::Run(qint64 endMs)
         // The exchange's moment: the host's clock, which the server shares (its time as the program reads it is
         // rounded to the second).
         const QDateTime now = QDateTime::fromMSecsSinceEpoch(SoakNowMs());
-        std::vector<TRatedHd> calls;
-        std::vector<QJsonObject> told;
+        std::vector<TSoakPhone::TCall> calls;
         const int batch = between(1, 3);
         for (int i = 0; i < batch; ++i) {
-            const QString room = m_run.rooms.at(between(0, static_cast<int>(m_run.rooms.size()) - 1));
-            TqvFetchedHd record;
-            record.m_zj = QStringLiteral("8") + room;
-            record.m_bj = QStringLiteral("020%1").arg(10000000 + made++);
-            record.m_trkNum = QStringLiteral("01");
+            TSoakPhone::TCall call;
+            call.room = m_run.rooms.at(between(0, static_cast<int>(m_run.rooms.size()) - 1));
+            call.number = QStringLiteral("020%1").arg(10000000 + made++);
             // Made at the server's time or up to two seconds before (whole seconds: the exchange stamps no
             // fractions); now and then reported late, half of those within the run or a little before it (the
             // check-ins typed earlier reach back four minutes), the others up to an hour before; now and then from
             // an exchange whose clock runs ahead or behind by seconds to five minutes, stored at once.
-            const QDateTime made = now.addSecs(-between(0, 4) / 2).addMSecs(-now.time().msec());
+            const QDateTime madeAt = now.addSecs(-between(0, 4) / 2).addMSecs(-now.time().msec());
             int late = 0, ahead = 0, behind = 0;
             const int kind = between(1, 40);
             const auto offset = [&between] { return between(1, 2) == 1 ? between(1, 30) : between(31, 300); };
@@ -50,51 +92,19 @@ void TSoakCallStream::Run(qint64 endMs)
             } else if (kind <= 17) {
                 behind = offset();
             }
-            record.m_qssj = late > 0 ? made.addSecs(-late) : made.addSecs(ahead - behind);
-            const int seconds = between(1, late > 0 ? qMin(900, late) : 900);
-            record.SetDuration(seconds);
-            record.m_zzsj = record.m_qssj.addSecs(seconds);
-            QJsonObject entry;
-            entry[QStringLiteral("op")] = QStringLiteral("call");
-            entry[QStringLiteral("number")] = record.m_bj;
-            entry[QStringLiteral("room")] = room;
-            entry[QStringLiteral("time")] = record.m_qssj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            call.stamp = late > 0 ? madeAt.addSecs(-late) : madeAt.addSecs(ahead - behind);
+            call.seconds = between(1, late > 0 ? qMin(900, late) : 900);
             if (late > 0)
-                entry[QStringLiteral("late")] = late;
+                call.entry[QStringLiteral("late")] = late;
             if (ahead > 0)
-                entry[QStringLiteral("ahead")] = ahead;
+                call.entry[QStringLiteral("ahead")] = ahead;
             if (behind > 0)
-                entry[QStringLiteral("behind")] = behind;
-            if (!RateOrReject(rater, record)) {
-                entry[QStringLiteral("outcome")] = QStringLiteral("error");
-                entry[QStringLiteral("text")] = QStringLiteral("not rated");
-                m_log.Write(entry);
-                continue;
-            }
-            calls.push_back(rater.RatedCall());
-            told.push_back(entry);
+                call.entry[QStringLiteral("behind")] = behind;
+            calls.push_back(call);
         }
-        std::vector<bool> stored;
-        QString failure;
-        const qint64 begin = SoakNowMs();
-        try {
-            stored = TqvHuaDanStore().Store(calls);
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
-        }
-        const qint64 ack = SoakNowMs();
-        for (size_t i = 0; i < told.size(); ++i) {
-            QJsonObject &entry = told[i];
-            if (i < stored.size() && stored[i]) {
-                entry[QStringLiteral("outcome")] = QStringLiteral("done");
-                entry[QStringLiteral("begin")] = begin;
-                entry[QStringLiteral("ack")] = ack;
-            } else {
-                entry[QStringLiteral("outcome")] = QStringLiteral("error");
-                entry[QStringLiteral("text")] = failure.isEmpty() ? QStringLiteral("not stored") : failure;
-            }
-            m_log.Write(entry);
-        }
+        phone.Store(calls);
+        for (const TSoakPhone::TCall &call : calls)
+            m_log.Write(call.entry);
         // The rate: the next batch when its calls are due.
         const qint64 due = qMin(startMs + static_cast<qint64>(made / perMs), endMs);
         const qint64 wait = due - SoakNowMs();

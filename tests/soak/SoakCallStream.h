@@ -18,10 +18,33 @@
 // seconds before it was made it is stamped, for a call reported late), "ahead" or "behind" (by how many seconds
 // the exchange's clock ran ahead or behind), "begin", "ack"} (when its store began and when it returned,
 // wall-clock milliseconds); a call that could not be rated or stored is an {"op": "call", "outcome": "error"}
-// entry.
+// entry. The desks place calls of their own through TSoakPhone (SoakDesk.h) and log them the same way, with the
+// "kind" of call.
+#include "rating/UHuaDan.h"
 #include "tests/soak/SoakRun.h"
 
+#include <QDateTime>
 #include <random>
+#include <vector>
+
+// Calls of the rooms' extensions as the program takes them in: rated as the process thread rates them, stored
+// as the main thread stores them (the calls of one batch in one transaction).
+class TSoakPhone {
+public:
+    struct TCall {
+        QString room;
+        QString number; // the called number: unique in the run
+        QDateTime stamp;
+        int seconds = 60;  // how long it lasted
+        QJsonObject entry; // its log entry: the caller's keys, then "op", "number", "room", "time" and the outcome
+    };
+    // Rates and stores the calls; each entry gets "outcome" "done" with "begin" and "ack" (when the store began
+    // and returned), or "error" with the "text".
+    void Store(std::vector<TCall> &calls);
+
+private:
+    TPBXHuaDan m_rater; // the tariffs and phone users as stored
+};
 
 class TSoakCallStream {
 public:

@@ -23,6 +23,8 @@ namespace {
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 constexpr qint64 kNever = std::numeric_limits<qint64>::max();
 constexpr int kExamples = 6;
+// The bill number (HuanFangId) of the rows of ZhangDanShiDuan that keep a stay's checked-out time.
+constexpr int kCheckedOutTime = -2;
 // The call tables a bill reads.
 const char *const kCallTables[] = {"gjhd", "gnhd", "teshuhuadan", "IPhd", "pthd"};
 
@@ -38,6 +40,8 @@ enum TInvariantId {
     kBilled,
     kTimes,
     kKept,
+    kGapKept,
+    kSettled,
     kStored,
     kErrors,
     kCount
@@ -50,10 +54,14 @@ const char *const kInvariantNames[kCount] = {
     "every closed bill's phone figure equals its rows of calls",
     "no call is on two bills",
     "every row copies a call of its bill's room stored before the bill closed, with the moment it closed",
-    "no guest pays a call made while another guest had the room",
+    "no guest pays a call made while he did not hold the room (another guest had it, it stood empty, he was "
+    "checked out)",
     "a call a guest made while he had the room, in his stated time, stored before his bill closed, is on it",
-    "a bill's closed time lies in its stated time, meets no other stay's and holds the time its guest had the room",
+    "a bill's closed time lies in its stated time, meets no other stay's, holds the time its guest had the room and "
+    "none he surely had not",
     "an undone check-out's calls and time are gone, a deleted record's kept",
+    "an undo keeps the time its guest was checked out (from his bill's end to the undo), and no bill of his takes it",
+    "a check-out whose bill took its guest's call that came in after its settling was settled again",
     "everything a desk was told was stored exists once",
     "no error other than a refusal",
 };
@@ -146,6 +154,13 @@ struct TCall {
     bool late = false;           // reported late: it started well before it was stored
     int ahead = 0;               // the exchange's clock ran ahead by so many seconds
     int behind = 0;              // … or behind
+    QString kind;                // placed by a desk: "settling", "empty" or "ahead" (SoakDesk.h)
+    int placedFor = 0;           // … for that stay
+    // What the books cannot know (the stated limit): a call stamped ahead reported after the time it was made in
+    // had closed — after the bill of the guest who had the room then closed, or made and stored while the room
+    // stood empty. The program knows it by its stamp alone: it goes to the guest whose time holds its stamp (or
+    // whose bill takes it for a stamp after its settling), or to nobody.
+    enum TLimit { kNoLimit, kAfterBill, kEmptyRoom } limit = kNoLimit;
     // Stamped ahead, but its stamp had passed when the bill of the guest who made it closed: from then on nothing
     // tells it from a call made at its stamp, so it is taken as made at its stamp (TChecker::TakeStampsAsKnown).
     bool asStamped = false;
@@ -164,11 +179,12 @@ struct TCall {
     bool Ahead() const { return ahead > 0 && !asStamped; }
     // When it was made, as far as anyone can know it (milliseconds): within that second, as the stamps are
     // whole seconds; a call stamped ahead is known to the program only from its store, so up to the moment
-    // its store returned.
+    // its store returned (but one of the stated limit: the program knows it by its stamp, and the facts say when
+    // it was made).
     std::pair<qint64, qint64> When() const
     {
         const qint64 from = Made() * 1000;
-        return {from, Ahead() ? std::max(from + 999, ack) : from + 999};
+        return {from, Ahead() && limit == kNoLimit ? std::max(from + 999, ack) : from + 999};
     }
 };
 
@@ -235,6 +251,12 @@ TTold ToldOf(const QJsonObject &e)
     return t;
 }
 
+// Whether a check-out's or room change's time was typed by the clerk (a time nobody typed is "now").
+bool Typed(const TTold &t)
+{
+    return t.entry.value(QStringLiteral("typed")).toBool(true);
+}
+
 QString ChangeKey(int djlsh, const QString &from, const QString &to, qint64 time)
 {
     return QStringLiteral("%1|%2|%3|%4").arg(djlsh).arg(from, to).arg(time);
@@ -256,8 +278,9 @@ enum class TBillState { InForce, Deleted, Undone };
 
 // A closed bill: a check-out (huanFangId 0) or the room change `huanFangId` of stay `djlsh`, closing the stay's
 // time in `room` stated from `from` to `stated`, up to `end` (the end stated or `closed`, the moment it closed,
-// whichever came first). An undone check-out's moment is gone with its record: it lies within its closing call,
-// so its time reached `sureEnd` at least and `end` at most.
+// whichever came first; a time nobody typed ends at `closed`). An undone check-out's moment is gone with its
+// record: the undo read it where it read the record after the check-out returned (else it lies within its closing
+// call), so its time reached `sureEnd` at least and `end` at most.
 struct TBill {
     int djlsh = 0, huanFangId = 0;
     QString room;
@@ -304,14 +327,16 @@ struct TSegment {
     bool SurelyHolds(qint64 r0, qint64 r1) const { return arrival->ack <= r0 && (!leaving || r1 < leaving->begin); }
 };
 
-// An undone check-out: the stay had the room from that check-out to the undo too, but where another guest had it
-// meanwhile (those of earlier undos included).
-struct TClaim {
+// The time a stay was checked out before the undo of its check-out: nobody's, as far as that stay goes (the undo
+// gives none of it back); known to lie from the check-out's return to the undo's begin at least.
+struct TGap {
     int djlsh = 0;
     QString room;
     const TTold *checkOut = nullptr;
     const TTold *undo = nullptr;
     const TTold *episode = nullptr; // what brought the stay in before that check-out
+
+    bool SurelyHolds(qint64 r0, qint64 r1) const { return checkOut->ack <= r0 && r1 < undo->begin; }
 };
 
 // Who had a room over a time: the stays that may have had it at some moment of it, and the one that surely had
@@ -350,7 +375,9 @@ public:
         CheckPaid();
         CheckBilled();
         CheckTimes();
+        CheckCheckedOut();
         CheckKept();
+        CheckSettled();
         CheckStored();
         CountFeatured();
     }
@@ -392,7 +419,10 @@ private:
                               QStringLiteral("desk %1, %2: %3").arg(desk).arg(op, text));
                     continue;
                 }
-                m_told.push_back(ToldOf(e));
+                if (op == QLatin1String("call")) // a call the desk placed itself
+                    m_toldCalls[e.value(QStringLiteral("number")).toString()] = ToldOf(e);
+                else
+                    m_told.push_back(ToldOf(e));
             }
         }
         // Each told entry is read in place from here on.
@@ -416,12 +446,12 @@ private:
                 m_deposits.push_back(&t);
             } else if (t.op == QLatin1String("roomchange")) {
                 m_changes.push_back(&t);
-                if (t.time != t.shown)
+                if (Typed(t) && t.time != t.shown)
                     ++m_f.featured[t.time < t.shown ? QStringLiteral("room change stated earlier")
                                                     : QStringLiteral("room change stated later")];
             } else if (t.op == QLatin1String("checkout")) {
                 m_checkOuts[t.djlsh].push_back(&t);
-                if (t.time != t.shown)
+                if (Typed(t) && t.time != t.shown)
                     ++m_f.featured[t.time < t.shown ? QStringLiteral("check-out stated earlier")
                                                     : QStringLiteral("check-out stated later")];
             } else if (t.op == QLatin1String("undo")) {
@@ -581,6 +611,8 @@ private:
                 c.late = told->second.entry.contains(QStringLiteral("late"));
                 c.ahead = told->second.entry.value(QStringLiteral("ahead")).toInt();
                 c.behind = told->second.entry.value(QStringLiteral("behind")).toInt();
+                c.kind = told->second.entry.value(QStringLiteral("kind")).toString();
+                c.placedFor = told->second.entry.value(QStringLiteral("djlsh")).toInt();
             }
         }
         for (const auto &[key, call] : m_calls)
@@ -617,7 +649,8 @@ private:
             t.from = Secs(times.value(3));
             t.to = Secs(times.value(4));
             t.written = Secs(times.value(5));
-            m_times.push_back(t);
+            // HuanFangId -2: no bill's; the time a stay was checked out before its undo.
+            (t.huanFangId == kCheckedOutTime ? m_checkedOutTimes : m_times).push_back(t);
         }
     }
 
@@ -930,6 +963,9 @@ private:
         b.from = StartOf(s.room, s.from, changes.empty() ? nullptr : &changes.back());
         b.stated = s.to;
         b.closed = s.written;
+        // A time nobody typed: the guest stated none; his bill's time runs to the moment it closed.
+        if (closing && !Typed(*closing) && b.closed > 0)
+            b.stated = b.closed;
         b.end = b.sureEnd = b.closed > 0 ? std::min(b.stated, b.closed) : b.stated;
         b.state = state;
         b.closing = closing;
@@ -989,8 +1025,13 @@ private:
                     break;
                 }
                 // An undone check-out: its time as the desk settled it; it closed while its call ran (the server's
-                // moment, up to the next whole second, on the host's clock).
+                // moment, up to the next whole second, on the host's clock), at the moment the undo read from its
+                // record when it read the record after the check-out returned (else it read an earlier one).
                 const TTold &out = *outs[k];
+                qint64 closedLow = out.begin / 1000, closedHigh = (out.ack + 999) / 1000 + 1;
+                if (const qint64 closed = Secs(undos[k]->entry.value(QStringLiteral("closed")).toString());
+                    undos[k]->read > out.ack && closed >= closedLow && closed <= closedHigh)
+                    closedLow = closedHigh = closed;
                 std::optional<TChange> last;
                 for (const TChange &c : ChangesOf(djlsh)) {
                     const TTold *told = ChangeTold(c.id);
@@ -1001,10 +1042,10 @@ private:
                 b.djlsh = djlsh;
                 b.room = out.room;
                 b.from = StartOf(out.room, Secs(out.from), last ? &*last : nullptr);
-                b.stated = out.time;
-                b.closed = (out.ack + 999) / 1000 + 1;
+                b.stated = Typed(out) ? out.time : closedHigh;
+                b.closed = closedHigh;
                 b.end = std::min(b.stated, b.closed);
-                b.sureEnd = std::min(b.stated, out.begin / 1000);
+                b.sureEnd = std::min(b.stated, closedLow);
                 b.state = TBillState::Undone;
                 b.closing = &out;
                 b.undo = undos[k];
@@ -1052,6 +1093,8 @@ private:
     // guest who had the room since was deleted.
     void CountFeatured()
     {
+        m_f.featured[QStringLiteral("call stored between settling and confirming")] = m_f.settlingCalls;
+        m_f.featured[QStringLiteral("call stamped ahead, reported after its guest's bill closed")] = m_f.limitAfterBill;
         for (const TBill &u : m_undone) {
             const std::vector<const TBill *> &room = m_roomBills[u.room];
             const auto closedSince = [&u](const TBill *y) {
@@ -1127,11 +1170,37 @@ private:
     //     store returned: the bill read the room's calls before the store or after it (when it was stored only as
     //     its guest left), which nobody knows, and after it the program knows the call only by its stamp, a later
     //     guest's time; the call is left unsure.
+    // Before all that, the stated limit (TCall::TLimit): a call made while a stay surely had the room, whose store
+    // began after the bill that closed that stay's time there had returned (in force, deleted or undone since), or
+    // made while no stay had the room and stored before any came, is known to the program by its stamp alone.
     void TakeStampsAsKnown()
     {
         for (auto &[key, c] : m_calls) {
             if (c.ahead <= 0 || c.ack < 0)
                 continue;
+            const qint64 made = c.start - c.ahead;
+            const THolders maker = Holders(c.room, made * 1000, made * 1000 + 999);
+            if (maker.possible.empty() &&
+                Holders(c.room, made * 1000, std::max(made * 1000 + 999, c.ack)).possible.empty()) {
+                c.limit = TCall::kEmptyRoom;
+                ++m_f.limitEmptyRoom;
+                continue;
+            }
+            // Every stay that may have had the room when it was made had left it, its bill closed, when its store
+            // began: the first of its bills there that returned after the call was made returned before.
+            const auto closedBefore = [&](int djlsh) {
+                const TBill *closing = nullptr;
+                if (const auto bills = m_roomBills.find(c.room); bills != m_roomBills.end())
+                    for (const TBill *b : bills->second)
+                        if (b->djlsh == djlsh && b->Ack() > made * 1000 && (!closing || b->Begin() < closing->Begin()))
+                            closing = b;
+                return closing && closing->Ack() <= c.begin;
+            };
+            if (!maker.possible.empty() && std::all_of(maker.possible.begin(), maker.possible.end(), closedBefore)) {
+                c.limit = TCall::kAfterBill;
+                ++m_f.limitAfterBill;
+                continue;
+            }
             const auto [r0, r1] = c.When();
             const THolders h = Holders(c.room, r0, r1);
             const auto bills = m_roomBills.find(c.room);
@@ -1158,8 +1227,8 @@ private:
             const bool undone = first->state == TBillState::Undone;
             const qint64 latest = first->closed;
             qint64 earliest = undone ? first->Begin() / 1000 : first->closed;
-            if (first->huanFangId == 0 && first->closing->shown > 0)
-                earliest = std::min(earliest, first->closing->shown);
+            if (first->huanFangId == 0)
+                earliest = std::min(earliest, AheadFrom(*first));
             if (c.start <= earliest) {
                 c.asStamped = true;
                 ++m_f.aheadAsStamped;
@@ -1171,6 +1240,32 @@ private:
                 ++m_f.aheadGivenBack;
             }
         }
+    }
+
+    // The second after which a bill took the stored calls' stamps as ahead: a check-out's settling (at the present
+    // when its last settling began, or later), a room change's closing.
+    static qint64 AheadFrom(const TBill &b)
+    {
+        if (b.huanFangId == 0 && b.closing) {
+            const qint64 settled = b.closing->entry.value(QStringLiteral("settled")).toVariant().toLongLong();
+            if (settled > 0)
+                return settled / 1000;
+            if (b.closing->shown > 0)
+                return b.closing->shown;
+        }
+        return b.Begin() >= 0 ? b.Begin() / 1000 : b.closed;
+    }
+
+    // Whether a bill of stay `djlsh` in `room` may have taken call `c` by its stamp: it closed after the call's store
+    // began, and its time holds the stamp or it took stamps after it as ahead.
+    bool TookByStamp(int djlsh, const QString &room, const TCall &c) const
+    {
+        const auto bills = m_roomBills.find(room);
+        return bills != m_roomBills.end() &&
+               std::any_of(bills->second.begin(), bills->second.end(), [&](const TBill *y) {
+                   return y->djlsh == djlsh && (y->Ack() < 0 || y->Ack() > c.begin) &&
+                          (y->States(c.start) || c.start >= AheadFrom(*y));
+               });
     }
 
     // The rows of the bills' calls: each on a bill there is (in force, or a deleted record's), copying its call,
@@ -1309,7 +1404,7 @@ private:
                     arrival = nullptr;
                 } else if (t->op == QLatin1String("undo")) {
                     if (out) {
-                        m_claims.push_back({djlsh, outRoom, out, t, outEpisode});
+                        m_gaps.push_back({djlsh, outRoom, out, t, outEpisode});
                         episode = outEpisode;
                     } else {
                         episode = t;
@@ -1327,17 +1422,31 @@ private:
             if (seg.leaving)
                 m_segmentLeftBy[seg.leaving] = &seg;
         }
-        for (const TClaim &c : m_claims)
-            m_roomClaims[c.room].push_back(&c);
-        for (auto &[room, claims] : m_roomClaims)
-            std::sort(claims.begin(), claims.end(),
-                      [](const TClaim *a, const TClaim *b) { return a->undo->begin < b->undo->begin; });
+        for (const TGap &g : m_gaps)
+            m_roomGaps[g.room].push_back(&g);
+    }
+
+    // The time stay `djlsh` was checked out before an undo that surely holds [r0, r1] in `room` (nullptr: none).
+    const TGap *GapOf(int djlsh, const QString &room, qint64 r0, qint64 r1) const
+    {
+        if (const auto gaps = m_roomGaps.find(room); gaps != m_roomGaps.end())
+            for (const TGap *g : gaps->second)
+                if (g->djlsh == djlsh && g->SurelyHolds(r0, r1))
+                    return g;
+        return nullptr;
+    }
+
+    // Whether some stay's checked-out time before an undo surely holds [r0, r1] in `room`.
+    bool InAnyGap(const QString &room, qint64 r0, qint64 r1) const
+    {
+        const auto gaps = m_roomGaps.find(room);
+        return gaps != m_roomGaps.end() && std::any_of(gaps->second.begin(), gaps->second.end(),
+                                                       [&](const TGap *g) { return g->SurelyHolds(r0, r1); });
     }
 
     // Who had `room` over [r0, r1] (milliseconds): the stays whose time there may meet it, and the one whose time
-    // surely holds it all when no other's may meet it. An undone check-out's stay had the room from that check-out
-    // to the undo where no other stay had it: none whose time there may meet it (surely), none whose time surely
-    // holds it all (may); the undos taken in the order they were done, each after those before it.
+    // surely holds it all when no other's may meet it. An undone check-out's stay did not have the room from that
+    // check-out to the undo: it was checked out then.
     THolders Holders(const QString &room, qint64 r0, qint64 r1) const
     {
         THolders h;
@@ -1350,18 +1459,6 @@ private:
                 if (seg->SurelyHolds(r0, r1)) {
                     sure.insert(seg->djlsh);
                     episodes[seg->djlsh] = seg->episode;
-                }
-            }
-        if (const auto claims = m_roomClaims.find(room); claims != m_roomClaims.end())
-            for (const TClaim *c : claims->second) {
-                const auto other = [c](int djlsh) { return djlsh != c->djlsh; };
-                const bool otherMay = std::any_of(h.possible.begin(), h.possible.end(), other);
-                const bool otherSure = std::any_of(sure.begin(), sure.end(), other);
-                if (c->checkOut->begin <= r1 && r0 <= c->undo->ack && !otherSure)
-                    h.possible.insert(c->djlsh);
-                if (c->checkOut->ack <= r0 && r1 < c->undo->begin && !otherMay) {
-                    sure.insert(c->djlsh);
-                    episodes[c->djlsh] = c->episode;
                 }
             }
         if (h.possible.size() == 1 && sure.count(*h.possible.begin())) {
@@ -1477,10 +1574,28 @@ private:
                            [&](const TBill *y) { return y->djlsh == djlsh && y->Reaches(r0, r1); });
     }
 
-    // No guest pays a call made while another guest had the room. A row's call, made while another stay surely had
-    // the room (and its own stay surely not), is excused only where that is not known from the stated times:
-    // where a bill of its stay in the room (this one, or one closed before and undone since) reached over a time
-    // its guest was not there (Reaches), or where the guest who had the room stated no time of his there then.
+    // Whether a check-out of stay `djlsh` in `room` undone since stated a leaving (typed) before [r0, r1], and was
+    // undone after it: the undo keeps the time from that end to the undo as the time he was checked out, as he
+    // stated.
+    bool CheckedOutAsStated(int djlsh, const QString &room, qint64 r0, qint64 r1) const
+    {
+        return std::any_of(m_undone.begin(), m_undone.end(), [&](const TBill &u) {
+            return u.djlsh == djlsh && u.room == room && u.closing && Typed(*u.closing) && u.end * 1000 + 999 < r0 &&
+                   r1 < u.undo->ack + 1000;
+        });
+    }
+
+    // No guest pays a call made while he did not hold the room: a row's call, made while its stay surely did not
+    // have the room (another stay had it, nobody had it, or the stay was checked out before an undo of its
+    // check-out), is a fault, excused only where the stated times or the stated limit leave it unknown:
+    //   - a bill of its stay in the room (this one, or one closed before and undone since) reached over that time
+    //     (TBill::Reaches: a time typed or shown before its guest came, or the closing under way);
+    //   - the call is of the stated limit (TCall::TLimit) and a bill of its stay may have taken it by its stamp;
+    //   - a call stamped ahead given back by an undo after its stamp passed, in its guest's stated time, or made
+    //     while stays came or went (who made it is not known) and taken by its stamp;
+    //   - the guest who had the room stated no time of his there then, as the bill closed (his arrival typed later,
+    //     or his leaving earlier, than done), a third guest's stated time reached over it as the bill of the guest
+    //     who had the room closed, or he typed his leaving earlier than a call stamped ahead past it.
     void CheckPaid()
     {
         for (const TPosting &p : m_postings) {
@@ -1492,53 +1607,87 @@ private:
             const THolders h = Holders(c.room, r0, r1);
             if (h.possible.count(b.djlsh)) {
                 ++(h.sure == b.djlsh ? m_f.paidByHolder : m_f.paidUnsure);
+                if (c.limit != TCall::kNoLimit)
+                    ++m_f.limitOnMaker;
                 continue;
             }
-            if (h.possible.empty()) {
-                ++m_f.paidInEmptyRoom;
-                continue;
-            }
-            if (h.sure == 0) {
-                ++m_f.paidUnsure;
-                continue;
-            }
-            const TBill *holderBill = DueBill(h, c.room);
+            const TGap *gap = GapOf(b.djlsh, c.room, r0, r1);
+            ++(gap ? m_f.paidWhileCheckedOut : h.possible.empty() ? m_f.paidInEmptyRoom : m_f.paidWhileOther);
+            const TBill *holderBill = h.sure != 0 ? DueBill(h, c.room) : nullptr;
+            const bool otherStated = std::any_of(h.possible.begin(), h.possible.end(),
+                                                 [&](int holder) { return !StatedWhile(holder, c.room, c.Made(), b); });
             const char *why =
                 Reached(b.djlsh, c.room, r0, r1) ? "its guest's stated time reached over it"
-                : !StatedWhile(h.sure, c.room, c.Made(), b)
-                    ? "the guest who had the room had stated otherwise as it closed"
-                : StampedPastTypedLeaving(c, holderBill)
-                    ? "stamped ahead past the leaving the guest who had the room typed"
+                : c.limit == TCall::kAfterBill && TookByStamp(b.djlsh, c.room, c)
+                    ? "the stated limit: stamped ahead and reported after the bill of the guest who made it closed, "
+                      "taken by its stamp"
+                : c.limit == TCall::kEmptyRoom && TookByStamp(b.djlsh, c.room, c)
+                    ? "the stated limit: stamped ahead, made and reported while the room stood empty, taken by its "
+                      "stamp"
                 : c.givenBack && b.States(c.start)
                     ? "stamped ahead, given back by an undo after its stamp passed, in its guest's stated time"
+                : c.ahead > 0 && h.sure == 0 && !h.possible.empty() && TookByStamp(b.djlsh, c.room, c)
+                    ? "stamped ahead while guests came or went (who made it is not known), taken by its stamp"
+                : otherStated ? "the guest who had the room had stated otherwise as it closed"
+                : StampedPastTypedLeaving(c, holderBill)
+                    ? "stamped ahead past the leaving the guest who had the room typed"
                 : holderBill && b.States(c.Made()) && HeldAgainstBy(*holderBill, r0, r1)
                     ? "a third guest's stated time reached over it as the bill of the guest who had the room closed"
                     : nullptr;
             if (why) {
                 ++m_f.paidExcused;
-                Excuse(QStringLiteral("a row's call made while another guest had the room"), why,
-                       QStringLiteral("%1 is on %2, stay %3 had the room").arg(CallText(c), b.label).arg(h.sure));
+                if (c.limit != TCall::kNoLimit)
+                    ++m_f.limitTakenByStamp;
+                Excuse(gap                  ? QStringLiteral("a row's call made while its guest was checked out")
+                       : h.possible.empty() ? QStringLiteral("a row's call made while the room stood empty")
+                                            : QStringLiteral("a row's call made while another guest had the room"),
+                       why, QStringLiteral("%1 is on %2; %3").arg(CallText(c), b.label, HoldersText(h, gap)));
                 continue;
             }
-            Violation(
-                kPaid,
-                c.Ahead() ? "a call stamped ahead on the bill of a guest who did not make it"
-                          : "a call on the bill of a guest who did not make it",
-                QStringLiteral("%1 is on %2, but stay %3 had the room then").arg(CallText(c), b.label).arg(h.sure));
+            Violation(kPaid,
+                      gap                  ? "a call made while its guest was checked out (before his undo) on his bill"
+                      : h.possible.empty() ? "a call made while the room stood empty on a bill"
+                      : c.limit != TCall::kNoLimit
+                          ? "a call of the stated limit on the bill of a guest whose time does not hold its stamp"
+                      : c.Ahead() ? "a call stamped ahead on the bill of a guest who did not make it"
+                                  : "a call made while another guest had the room on a bill",
+                      QStringLiteral("%1 is on %2; %3").arg(CallText(c), b.label, HoldersText(h, gap)));
         }
+        for (const auto &[key, c] : m_calls)
+            if (c.limit != TCall::kNoLimit && !m_postingOf.count(&c))
+                ++m_f.limitFree;
+    }
+
+    static QString HoldersText(const THolders &h, const TGap *gap)
+    {
+        if (gap)
+            return QStringLiteral("its guest was checked out then (from %1 ms to the undo at %2 ms)")
+                .arg(gap->checkOut->ack)
+                .arg(gap->undo->begin);
+        if (h.possible.empty())
+            return QStringLiteral("nobody had the room then");
+        if (h.sure != 0)
+            return QStringLiteral("stay %1 had the room then").arg(h.sure);
+        QStringList stays;
+        for (int djlsh : h.possible)
+            stays << QString::number(djlsh);
+        return QStringLiteral("stays %1 may have had the room then").arg(stays.join(QStringLiteral(", ")));
     }
 
     // The rows of the bills' times: each a piece of a bill there is (in force, or a deleted record's), of its
     // room, with the moment it closed, within its stated time; a bill's pieces apart; no piece of one stay meets
-    // a piece of another's in the same room; and a bill's pieces hold every second of its stated time that its
-    // guest surely had the room (a time nobody else had since he came, or that an undo of his check-out gave
-    // back), but where another bill that may have been in force as it closed reached over it (TBill::Reaches).
+    // a piece of another's in the same room; a bill's pieces hold every second of its stated time that its guest
+    // surely had the room, but where another bill that may have been in force as it closed reached over it
+    // (TBill::Reaches); and they hold no second its guest surely did not have the room (another guest had it, it
+    // stood empty, he was checked out), but where a bill of his there reached over it. The rows of checked-out
+    // times (HuanFangId -2) are no bill's: CheckCheckedOut.
     void CheckTimes()
     {
         std::map<std::pair<int, int>, std::vector<const TTimeRow *>> byBill;
         for (const TTimeRow &t : m_times)
             byBill[{t.djlsh, t.huanFangId}].push_back(&t);
         m_f.timeRows = static_cast<int>(m_times.size());
+        m_billTimes = byBill;
         std::map<QString, std::vector<const TTimeRow *>> byRoom; // the pieces of the bills there are
         for (auto &[key, rows] : byBill) {
             const auto [djlsh, huanFangId] = key;
@@ -1617,10 +1766,34 @@ private:
                 for (const TSegment *seg : segments->second)
                     if (seg->djlsh == b.djlsh && seg->episode == b.arrival)
                         add(seg->arrival->ack, seg->leaving ? seg->leaving->begin : kNever / 2);
-            if (const auto claims = m_roomClaims.find(b.room); claims != m_roomClaims.end())
-                for (const TClaim *c : claims->second)
-                    if (c->djlsh == b.djlsh && c->episode == b.arrival)
-                        add(c->checkOut->ack, c->undo->begin);
+            // The seconds of its pieces that its guest surely did not have.
+            int foreign = 0, foreignWhileOut = 0;
+            qint64 firstForeign = 0;
+            if (rows != byBill.end())
+                for (const TTimeRow *t : rows->second)
+                    for (qint64 s = t->from; s <= t->to; ++s) {
+                        const qint64 r0 = s * 1000, r1 = s * 1000 + 999;
+                        if (Holders(b.room, r0, r1).possible.count(b.djlsh))
+                            continue;
+                        if (Reached(b.djlsh, b.room, r0, r1)) {
+                            ++m_f.secondsForeignExcused;
+                            continue;
+                        }
+                        if (foreign++ == 0)
+                            firstForeign = s;
+                        if (GapOf(b.djlsh, b.room, r0, r1))
+                            ++foreignWhileOut;
+                    }
+            if (foreign > 0)
+                Violation(kTimes,
+                          foreignWhileOut > 0 ? "a bill's time over seconds its guest was checked out (before his undo)"
+                                              : "a bill's time over seconds its guest surely did not have the room",
+                          QStringLiteral("%1 keeps %2, %3 s of it (%4 while he was checked out) when its guest surely "
+                                         "did not have the room, from %5 on")
+                              .arg(b.label, PiecesText(rows == byBill.end() ? nullptr : &rows->second))
+                              .arg(foreign)
+                              .arg(foreignWhileOut)
+                              .arg(TimeText(firstForeign)));
             int missing = 0;
             qint64 first = 0;
             for (qint64 s : seconds) {
@@ -1632,7 +1805,11 @@ private:
                     ++m_f.secondsHeld;
                     continue;
                 }
-                if (const char *why = HeldAgainstBy(b, s * 1000, s * 1000 + 999)) {
+                const char *why = CheckedOutAsStated(b.djlsh, b.room, s * 1000, s * 1000 + 999)
+                                      ? "its guest stated a leaving before it on a check-out undone since, which kept "
+                                        "the time from there to the undo as his checked-out time"
+                                      : HeldAgainstBy(b, s * 1000, s * 1000 + 999);
+                if (why) {
                     ++m_f.secondsExcused;
                     Excuse(QStringLiteral("a second its guest had, not in his bill's time"), why,
                            QStringLiteral("%1 of %2").arg(TimeText(s), b.label));
@@ -1699,12 +1876,14 @@ private:
     void CheckBilled()
     {
         for (const auto &[key, c] : m_calls) {
-            if (c.ack < 0 || c.aheadUnsure)
-                continue;
+            if (c.ack < 0 || c.aheadUnsure || c.limit != TCall::kNoLimit)
+                continue; // unsure, or of the stated limit (CheckPaid)
             const auto [r0, r1] = c.When();
             const THolders h = Holders(c.room, r0, r1);
             if (h.possible.empty()) {
                 ++m_f.callsInEmptyRoom;
+                if (InAnyGap(c.room, r0, r1))
+                    ++m_f.featured[QStringLiteral("call made in the empty room before an undo")];
                 continue;
             }
             if (h.sure == 0) {
@@ -1743,6 +1922,9 @@ private:
             });
             const char *why = !holder && posting != m_postingOf.end() ? "on a bill of a deletion reported"
                               : !holder && keptForHim                 ? "kept for its guest's next bill"
+                              : !holder && CheckedOutAsStated(due->djlsh, c.room, r0, r1)
+                                  ? "its guest stated a leaving before it on a check-out undone since, which kept the "
+                                    "time from there to the undo as his checked-out time"
                               : c.givenBack && (!holder || holder->States(c.start))
                                   ? "stamped ahead, given back by its bill's undo after its stamp passed"
                               : holder && holder->djlsh != due->djlsh && Reached(holder->djlsh, c.room, r0, r1)
@@ -1769,6 +1951,120 @@ private:
                     .arg(due->Begin() - c.ack)
                     .arg(due->label, holder ? QStringLiteral("on ") + holder->label : QStringLiteral("on no bill")));
         }
+    }
+
+    // The checked-out times (rows -2 of ZhangDanShiDuan, no bill's): an undo keeps the time from the second after
+    // the end of the undone bill's time to the second before its present moment (XieRuTime), made one with the
+    // stay's earlier checked-out times there that it meets. So every second the stay was surely checked out (from
+    // the end of the undone bill's time, at most, to the begin of the undo) is in one; each ends the second before
+    // the present moment of one of the stay's undos (the second it began in or later, up to the one after its
+    // return) and begins after the start of an undone bill's time, at the latest the second after the end of one;
+    // and no bill of the stay there takes any of it.
+    void CheckCheckedOut()
+    {
+        m_f.checkedOutRows = static_cast<int>(m_checkedOutTimes.size());
+        std::map<int, std::vector<const TTimeRow *>> byStay;
+        for (const TTimeRow &t : m_checkedOutTimes)
+            byStay[t.djlsh].push_back(&t);
+        std::map<int, std::vector<const TBill *>> undoneOf;
+        for (const TBill &u : m_undone)
+            undoneOf[u.djlsh].push_back(&u);
+        for (const TBill &u : m_undone) {
+            if (m_raced.count(u.djlsh))
+                continue;
+            const qint64 from = u.end + 1, to = u.undo->begin / 1000 - 1;
+            qint64 missing = 0, first = 0;
+            for (qint64 s = from; s <= to; ++s) {
+                const auto rows = byStay.find(u.djlsh);
+                if (rows != byStay.end() &&
+                    std::any_of(rows->second.begin(), rows->second.end(),
+                                [&](const TTimeRow *t) { return t->room == u.room && t->from <= s && s <= t->to; })) {
+                    ++m_f.secondsCheckedOut;
+                    continue;
+                }
+                if (missing++ == 0)
+                    first = s;
+            }
+            if (missing > 0)
+                Violation(kGapKept, "an undo that did not keep the time its guest was checked out",
+                          QStringLiteral("%1, undone by desk %2 from %3 to %4 ms: %5 s of %6 – %7 in no row -2 of the "
+                                         "stay, from %8 on")
+                              .arg(u.label)
+                              .arg(u.undo->desk)
+                              .arg(u.undo->begin)
+                              .arg(u.undo->ack)
+                              .arg(missing)
+                              .arg(TimeText(from), TimeText(to), TimeText(first)));
+        }
+        for (const TTimeRow &t : m_checkedOutTimes) {
+            if (m_raced.count(t.djlsh))
+                continue;
+            const std::vector<const TBill *> &undone = undoneOf[t.djlsh];
+            const bool endsAtUndo = std::any_of(undone.begin(), undone.end(), [&t](const TBill *u) {
+                return u->room == t.room && t.written >= (u->undo->begin + 999) / 1000 &&
+                       t.written <= (u->undo->ack + 999) / 1000 && t.to == t.written - 1;
+            });
+            const bool beginsAfterABill = std::any_of(undone.begin(), undone.end(), [&t](const TBill *u) {
+                return u->room == t.room && t.from >= u->from && t.from <= u->end + 1;
+            });
+            if (!endsAtUndo || !beginsAfterABill)
+                Violation(kGapKept,
+                          !endsAtUndo ? "a checked-out time that does not end at an undo of its stay"
+                                      : "a checked-out time that does not begin at the end of an undone bill's time",
+                          QStringLiteral("stay %1 keeps %2").arg(t.djlsh).arg(t.Text()));
+        }
+        // No bill of the stay there takes its checked-out time.
+        for (const TBill &b : m_bills) {
+            const auto pieces = m_billTimes.find({b.djlsh, b.huanFangId});
+            const auto out = byStay.find(b.djlsh);
+            if (pieces == m_billTimes.end() || out == byStay.end())
+                continue;
+            for (const TTimeRow *t : pieces->second)
+                for (const TTimeRow *o : out->second)
+                    if (o->room == t->room && o->from <= t->to && t->from <= o->to)
+                        Violation(kGapKept, "a bill's time over its guest's checked-out time",
+                                  QStringLiteral("%1 keeps %2; its guest was checked out %3")
+                                      .arg(b.label, t->Text(), o->Text()));
+        }
+    }
+
+    // A check-out settled at the present whose guest's call came in after the settling (the desk placed it) and
+    // that took the call is refused and settled again before it is confirmed: the bill moved. (A call its bill did
+    // not take — stamped in a second another guest's closed time holds, or before a check-in time moved later —
+    // leaves the bill as settled; CheckBilled says whether it should have.)
+    void CheckSettled()
+    {
+        std::map<int, std::vector<const TCall *>> placed; // the "settling" calls by stay
+        for (const auto &[key, c] : m_calls)
+            if (c.kind == QLatin1String("settling") && c.ack >= 0)
+                placed[c.placedFor].push_back(&c);
+        for (const auto &[djlsh, outs] : m_checkOuts)
+            for (const TTold *out : outs) {
+                if (!out->entry.value(QStringLiteral("called")).toBool())
+                    continue;
+                ++m_f.settlingCalls;
+                const bool again = out->entry.value(QStringLiteral("settledAgain")).toInt() > 0;
+                if (again)
+                    ++m_f.settlingRefused;
+                const qint64 settled = out->entry.value(QStringLiteral("settled")).toVariant().toLongLong();
+                for (const TCall *c : placed[djlsh]) {
+                    const auto posting = m_postingOf.find(c);
+                    if (again || c->ack < settled || c->begin > out->begin || posting == m_postingOf.end() ||
+                        !posting->second->bill || posting->second->bill->closing != out)
+                        continue;
+                    Violation(kSettled, "a check-out confirmed without settling again after its guest's call came in",
+                              QStringLiteral("%1 came in after the check-out of stay %2 in %3 by desk %4 was settled "
+                                             "(from %5 ms) and is on its bill, confirmed from %6 to %7 ms without "
+                                             "settling again")
+                                  .arg(CallText(*c))
+                                  .arg(djlsh)
+                                  .arg(out->room)
+                                  .arg(out->desk)
+                                  .arg(settled)
+                                  .arg(out->begin)
+                                  .arg(out->ack));
+                }
+            }
     }
 
     void CheckKept()
@@ -1818,9 +2114,10 @@ private:
                               .arg(bill)
                               .arg(kept.first));
             std::map<int, std::vector<TTimeRow>> times;
-            for (const TTimeRow &t : m_times)
-                if (t.djlsh == djlsh)
-                    times[t.huanFangId].push_back(t);
+            for (const auto *rows : {&m_times, &m_checkedOutTimes})
+                for (const TTimeRow &t : *rows)
+                    if (t.djlsh == djlsh)
+                        times[t.huanFangId].push_back(t);
             const auto text = [](const std::vector<TTimeRow> &rows) {
                 QStringList pieces;
                 for (const TTimeRow &t : rows)
@@ -1984,6 +2281,8 @@ private:
     std::vector<TPosting> m_keptForStay; // rows kept for a stay's next bill (HuanFangId -1)
     std::map<const TCall *, const TPosting *> m_postingOf;
     std::vector<TTimeRow> m_times;
+    std::vector<TTimeRow> m_checkedOutTimes; // rows -2: the times stays were checked out before their undo
+    std::map<std::pair<int, int>, std::vector<const TTimeRow *>> m_billTimes; // by bill, by start
     // the bills
     std::vector<TBill> m_bills;  // in force and deleted
     std::vector<TBill> m_undone; // check-outs undone
@@ -1991,10 +2290,10 @@ private:
     std::map<QString, std::vector<const TBill *>> m_roomBills; // every bill of a room: in force, deleted, undone
     // who had the rooms
     std::vector<TSegment> m_segments;
-    std::vector<TClaim> m_claims;
+    std::vector<TGap> m_gaps;
     std::map<QString, std::vector<const TSegment *>> m_roomSegments;
-    std::map<QString, std::vector<const TClaim *>> m_roomClaims; // in the order the undos began
-    std::map<const TTold *, const TSegment *> m_segmentLeftBy;   // the operation that ended a stay's time there
+    std::map<QString, std::vector<const TGap *>> m_roomGaps;
+    std::map<const TTold *, const TSegment *> m_segmentLeftBy; // the operation that ended a stay's time there
 };
 
 } // namespace
@@ -2016,7 +2315,10 @@ QStringList TSoakFindings::Featured()
             QStringLiteral("check-out undone after a later guest's record was deleted"),
             QStringLiteral("call reported late"),
             QStringLiteral("call stamped ahead"),
-            QStringLiteral("call stamped behind")};
+            QStringLiteral("call stamped behind"),
+            QStringLiteral("call stored between settling and confirming"),
+            QStringLiteral("call made in the empty room before an undo"),
+            QStringLiteral("call stamped ahead, reported after its guest's bill closed")};
 }
 
 int TSoakFindings::Operations() const
@@ -2105,6 +2407,16 @@ QString TSoakFindings::Report(const TSoakRun &run) const
              .arg(callsByGuest)
              .arg(callsInEmptyRoom)
              .arg(callsUnsure);
+    r += QStringLiteral(
+             "  the stated limit (stamped ahead and known by their stamp alone): reported after the bill of the "
+             "guest who made them closed %1, made and reported while the room stood empty %2; on a bill "
+             "that may have taken them by their stamp %3, on their maker's bill or unsure %4, on no bill "
+             "%5\n")
+             .arg(limitAfterBill)
+             .arg(limitEmptyRoom)
+             .arg(limitTakenByStamp)
+             .arg(limitOnMaker)
+             .arg(limitFree);
     r += QStringLiteral("  stamped ahead, taken as made at their stamp (it had passed when their guest's bill closed): "
                         "%1; given back by an undo after their stamp had passed: %2; stamped into the time their "
                         "guest's bill was settled and closed, or stored as it closed (not known which): %3\n")
@@ -2118,18 +2430,30 @@ QString TSoakFindings::Report(const TSoakRun &run) const
              .arg(dueOnBill)
              .arg(dueExcused)
              .arg(dueWhileClosing);
-    r += QStringLiteral("  rows whose call was made while their guest surely had the room %1, while nobody had it %2, "
-                        "while guests came or went %3, while another guest had it where a stated time reached over "
-                        "it %4\n")
+    r += QStringLiteral("  rows whose call was made while their guest surely had the room %1, while he may have had it "
+                        "%2; while he surely had not: another guest had it %3, nobody had it %4, he was checked out "
+                        "before his undo %5, of which excused (a stated time reached over it, the stated limit) %6\n")
              .arg(paidByHolder)
-             .arg(paidInEmptyRoom)
              .arg(paidUnsure)
+             .arg(paidWhileOther)
+             .arg(paidInEmptyRoom)
+             .arg(paidWhileCheckedOut)
              .arg(paidExcused);
+    r += QStringLiteral("  check-outs whose guest's call came in between settling and confirming %1, refused and "
+                        "settled again %2\n")
+             .arg(settlingCalls)
+             .arg(settlingRefused);
     r += QStringLiteral("  seconds of the bills' stated times their guests surely had: %1, in their closed time %2, "
-                        "not where another guest's stated time reached over them %3\n")
+                        "not where another guest's stated time reached over them %3; seconds of the closed times their "
+                        "guests surely had not, where their stated time reached over them %4\n")
              .arg(secondsDue)
              .arg(secondsHeld)
-             .arg(secondsExcused);
+             .arg(secondsExcused)
+             .arg(secondsForeignExcused);
+    r += QStringLiteral("  checked-out times kept by the undos (rows -2): %1, holding %2 s their guests were surely "
+                        "checked out\n")
+             .arg(checkedOutRows)
+             .arg(secondsCheckedOut);
     if (!excused.empty())
         r += QStringLiteral("the slack taken (where the stated times cannot tell), by reason:\n");
     for (const auto &[reason, count] : excused) {

@@ -8,27 +8,29 @@
 // The facts:
 //   - who had each room: a stay had it from the moment the operation that brought it in was done (its check-in,
 //     the room change into it, the undo of its check-out) to the moment the one that took it out was done (the
-//     room change out of it, its check-out). An undone check-out gives its stay the room from that check-out to
-//     the undo too, but not where another stay had it meanwhile; the undos are taken in the order they were done,
-//     so of two guests undone in turn the second gets back only what the first did not. A typed or stated time
-//     moves nobody, and a deleted record's stay had the room all the same;
+//     room change out of it, its check-out). An undo gives back nothing: from the check-out to the undo the stay
+//     was checked out, and the room was another guest's or stood empty. A typed or stated time moves nobody, and a
+//     deleted record's stay had the room all the same;
 //   - when each call was made: its stamp less the offset of an exchange whose clock ran ahead (the call stream
-//     logs it). A call stamped behind is taken as made at its stamp, as a late report is: nobody can tell them
-//     apart. So is a call stamped ahead once its stamp has passed: when the first bill of the guest who made it
-//     that closed after it was stored closed at or after its stamp (whole seconds), nothing told it from a call
-//     made at its stamp any more;
+//     and the desks log it). A call stamped behind is taken as made at its stamp, as a late report is: nobody can
+//     tell them apart. So is a call stamped ahead once its stamp has passed: when the first bill of the guest who
+//     made it that closed after it was stored closed at or after its stamp (whole seconds), nothing told it from a
+//     call made at its stamp any more;
 //   - when each call was stored: when its store began and returned;
-//   - what each guest stated: a bill's stated time, from its check-in or arrival (as typed, or as the window
-//     showed it when it opened; moved by the edits of the check-in time; an arrival stated later than its room
-//     change was written counts from that moment) to its check-out or departure as stated, or the moment the
-//     bill closed (jzXieRuTime, XieRuTime) when that came first.
+//   - what each guest stated: a time the clerk typed (TTold's "typed"; only those are the guest's statement). A
+//     bill's stated time runs from its check-in or arrival (as typed, or as the window showed it when it opened;
+//     moved by the edits of the check-in time; an arrival stated later than its room change was written counts
+//     from that moment) to its check-out or departure as typed, or the moment the bill closed (jzXieRuTime,
+//     XieRuTime) when that came first or nobody typed the end (the window's time is "now": the settling counts at
+//     its present and the bill runs to its closing).
 //
 // The slack, where the logs cannot tell, and nowhere else:
 //   - an operation is known only to lie between its begin and its return. A stay surely had a room over a time
 //     when the operation that brought it in returned before it and the one that took it out began after it, and
-//     no other stay's operations leave room for it to have had the room then (for an undo's time: none may have
-//     had it). A call was stored before a bill closed when its store returned before the closing began; one
-//     stored while the bill closed is neither due on it nor barred from it;
+//     no other stay's operations leave room for it to have had the room then. A call was stored before a bill
+//     closed when its store returned before the closing began; one stored while the bill closed is neither due on
+//     it nor barred from it. An undone check-out's closing moment is the one the undo read from its record
+//     where it read the record after the check-out returned;
 //   - a stamp is whole seconds: a call was made somewhere in its second, and the program knows no more. A call
 //     stamped ahead is known to the program only from its store: it was made between its second and the moment
 //     its store returned (stored at once, that still takes milliseconds, in which a guest may come or go);
@@ -36,25 +38,33 @@
 //     that bill gave back after its stamp had passed, counts from then on as made at its stamp (the program
 //     keeps nothing that tells otherwise): where it went to a bill that states its stamp, or to none, that is
 //     slack of its own, counted apart. A check-out takes the stamps after the moment it was settled at, which
-//     lies between the moment its window opened and the moment it closed: a call stamped into that time is
+//     lies between the moment its last settling began and the moment it closed: a call stamped into that time is
 //     neither due on a bill nor barred from one;
 //   - a bill's stated time may reach over a time its guest was not in the room: from its stated start to the
 //     return of the operation that brought him in (a check-in or arrival typed earlier, or as the window showed
 //     it when it opened, before the operation was done), and from the begin of the one that took him out to its
-//     end (an end stated later closes at the moment the bill was written, the present up to the next second).
-//     Nothing in the books tells that time from the guest's own: a call or second of another guest that such a
-//     reach holds may go to the bill that reaches over it, and is excused where the checks say so.
+//     end (the closing under way, up to the next second). Nothing in the books tells that time from the guest's
+//     own: a call or second of another guest, or of the empty room, that such a reach holds may go to the bill
+//     that reaches over it, and is excused where the checks say so. A leaving typed earlier on a check-out
+//     undone since makes the undo keep the time from there as his checked-out time, as he stated;
+//   - the stated limit, counted and printed apart, never taken for unsure: a call stamped ahead whose store began
+//     once every stay that may have had the room when it was made had left it and its bill had returned (reported
+//     after its guest's bill closed), or made and stored while no stay had the room, is known to the program by
+//     its stamp alone: it is due on no bill, and a bill whose time holds its stamp, or that took the stamps after
+//     its settling as ahead, may take it.
 //
 // The checks:
 //   - the database refuses a call on two bills: the unique index UX_ZhangDanHuaDan_Call on (HdTable, HdId) is
 //     in the catalog; and no call is on two rows;
-//   - no guest pays a call made while another guest had the room: a row's call made while another stay surely
-//     had the room (its own stay may not have had it) is a fault, but where a bill of the payer's in that room (this
-//     one, or one of his closed before and undone since) reached over that time (the payer stated a time he was
-//     not there; a second so held when another guest's bill closed is not that guest's, and comes back with the
-//     undo), where the stay that had the room stated no time of its own there then (it stated its arrival later
-//     or its leaving earlier than it was done), or where a third guest's bill that may have been in force as the
-//     bill of the stay that had the room closed held that time against it (as above) and the payer states it;
+//   - no guest pays a call made while he did not hold the room: a row's call made while its stay surely did not
+//     have the room — another stay had it, nobody had it, or the stay was checked out before the undo of its
+//     check-out — is a fault, but where a bill of the payer's in that room (this one, or one of his closed before
+//     and undone since) reached over that time, where the call is of the stated limit, or stamped ahead while
+//     stays came or went (who made it is not known), and the payer's bill may have taken it by its stamp (its
+//     time holds the stamp, or it took the stamps after its settling as ahead), where the stay that had the room stated
+//     no time of its own there then (it stated its arrival later or its leaving earlier than it was done), or where a
+//     third guest's bill that may have been in force as the bill of the stay that had the room closed held that time
+//     against it (as above) and the payer states it;
 //   - a call a guest made while he had the room, stored before his bill closed, is on that bill, unless he
 //     stated his times otherwise: every call made while a stay surely had the room, in the stated time of its
 //     bill of that room in force (or deleted), whose store returned before that bill's closing began, is on that
@@ -65,30 +75,39 @@
 //     else's, and a call stamped ahead is due on the bill of the guest who made it;
 //   - a bill's closed time (its pieces in ZhangDanShiDuan, one bill in force or deleted each, none of an undone
 //     check-out) lies in its stated time, keeps the moment the bill closed, its pieces apart; no piece of one
-//     stay meets a piece of another's in the room; and a bill's pieces hold every second of its stated time that
-//     its guest surely had the room, but where another bill that may have been in force as it closed reached
-//     over that second;
+//     stay meets a piece of another's in the room; a bill's pieces hold every second of its stated time that its
+//     guest surely had the room, but where another bill that may have been in force as it closed reached over
+//     that second; and they hold no second its guest surely did not have the room, but where a bill of his there
+//     reached over it;
+//   - the checked-out times (rows of ZhangDanShiDuan with HuanFangId -2, no bill's): an undo keeps the time from
+//     the second after the end of the undone bill's time to the second before its own present moment (its
+//     XieRuTime), in the stay's room, made one with the stay's checked-out times there that it meets; so every
+//     second the stay was surely checked out is in one, each ends the second before the present moment of one of
+//     its undos and begins within an undone bill's time or the second after it, and no bill of the stay there
+//     takes any of it;
 //   - every row copies a call of its bill's room, on a bill there is (in force, or a deleted record's), with the
 //     moment the bill closed, and that call's store began before the bill's closing returned;
 //   - every closed bill's phone figure equals its rows: a check-out record's dhFei is the sum of its rows
 //     with HuanFangId 0 rounded to the fen, a room change's DianHuaFei the sum of its rows (a deleted
 //     record's, as the desk read them before deleting it, the sums of its rows kept); the figure was written
 //     as the bill closed, so a call that left the bill or joined it since shows;
+//   - a check-out whose guest's call came in between its settling and its confirmation (the desk placed it) and
+//     whose bill took that call was refused and settled again (ESettledBillMoved) before it was confirmed;
 //   - every room agrees with its stay: a room with an in-house stay is let (state 1) to exactly that stay,
 //     a room without one is not let and names no stay;
 //   - every stay's times form one chain: from the room and time of its check-in, each edit of its check-in
 //     time moves the time it is in its room since, each change leaves the room the stay was in since that
 //     time, and the last one ends where the stay is; its change count is its number of changes; a check-out
-//     record ends at the time its check-out stated. Edits that a check-out settled before them wrote over (it
-//     stored the check-in time the first of them had changed) are reported as lost, and the chain goes on from
-//     the books;
+//     record ends at the time its check-out settled at. Edits that a check-out settled before them wrote over
+//     (it stored the check-in time the first of them had changed) are reported as lost, and the chain goes on
+//     from the books;
 //   - every bill equals its rows: a checked-out stay's consumption, deposits, room-change count and fees are
 //     the sums of its rows, its total and amount to pay the sums of its parts, its room charge days times
 //     price, each change's fee its room and phone charges; a closed bill keeps the moment it closed;
 //   - an undone check-out's rows and time are gone (none of a check-out on a stay in house, none of an
 //     earlier check-out on the stay's next one; the calls it took for their stamps ahead are kept for its stay's
-//     next bill with HuanFangId -1, of a stay in house only), a deleted record's kept (the rows of each of its bills
-//     and their pieces of time as the desk read them before deleting it);
+//     next bill with HuanFangId -1, of a stay in house only), a deleted record's kept (the rows of each of its
+//     bills, its pieces of time and its checked-out times as the desk read them before deleting it);
 //   - everything a desk was told was stored exists once: stays, consumption, deposits, room changes and
 //     calls by the keys the desks were given, a stay checked out or in house as its last acknowledged
 //     check-out or undo says, a deleted record gone with everything that hangs on it, and nothing stored
@@ -120,7 +139,8 @@ struct TSoakFindings {
     // checked out again and undone again ("stay undone twice in turn"), the check-outs undone after another
     // stay's bill of the room closed, two and three guests of a room undone in turn, the records deleted, a check-out
     // undone after a later guest's record was deleted, the calls reported late and those stamped ahead and
-    // behind (Featured() names them all).
+    // behind, the desks' calls between settling and confirming, the calls of an empty room before an undo, and
+    // those of the stated limit reported after their guest's bill closed (Featured() names them all).
     std::map<QString, int> featured;
     int settledAgain = 0;     // check-outs whose bill moved after settling and were settled again
     int bills = 0;            // closed bills checked: check-out records and room changes in force
@@ -139,14 +159,28 @@ struct TSoakFindings {
     int dueCalls = 0;    // calls due on a bill: made by its guest in its stated time, stored before it closed
     int dueOnBill = 0;   // … on it
     int dueExcused = 0;  // … not on it, where another bill that may have been in force reached over that time
-    int dueWhileClosing = 0; // calls made by a guest in a bill's stated time, stored while it closed (not due)
-    int paidByHolder = 0;    // rows whose call was made while their guest surely had the room
-    int paidInEmptyRoom = 0; // … while no stay had it
-    int paidUnsure = 0;      // … while stays came or went
-    int paidExcused = 0;     // … while another guest had it, where a stated time reached over it
-    int secondsDue = 0;      // seconds of the bills' stated times that their guests surely had the room
-    int secondsHeld = 0;     // … in their bills' closed times
-    int secondsExcused = 0;  // … not, where another bill that may have been in force reached over them
+    int dueWhileClosing = 0;     // calls made by a guest in a bill's stated time, stored while it closed (not due)
+    int paidByHolder = 0;        // rows whose call was made while their guest surely had the room
+    int paidUnsure = 0;          // … while he may have had it (stays came or went)
+    int paidWhileOther = 0;      // … while he surely had not: another stay may have had it
+    int paidInEmptyRoom = 0;     // … no stay had it
+    int paidWhileCheckedOut = 0; // … he was checked out before the undo of his check-out
+    int paidExcused = 0;         // … of those, where a stated time reached over it, or the stated limit
+    // The stated limit: calls stamped ahead known to the program by their stamp alone.
+    int limitAfterBill = 0;        // reported after the bill of the guest who made them closed
+    int limitEmptyRoom = 0;        // made and reported while the room stood empty
+    int limitTakenByStamp = 0;     // rows of them on a bill that may have taken them by their stamp
+    int limitOnMaker = 0;          // rows of them on the bill of the guest who made them, or who may have
+    int limitFree = 0;             // of them on no bill
+    int settlingCalls = 0;         // check-outs whose guest's call came in between settling and confirming
+    int settlingRefused = 0;       // … refused and settled again
+    int checkedOutRows = 0;        // rows of checked-out times (-2)
+    qint64 secondsCheckedOut = 0;  // seconds their guests were surely checked out that they hold
+    int secondsForeignExcused = 0; // seconds of the closed times their guests surely had not, reached over by
+                                   // their stated time
+    int secondsDue = 0;            // seconds of the bills' stated times that their guests surely had the room
+    int secondsHeld = 0;           // … in their bills' closed times
+    int secondsExcused = 0;        // … not, where another bill that may have been in force reached over them
     // The slack the checks took where the stated times cannot tell, by check and reason, with the first examples.
     std::map<QString, int> excused;
     std::map<QString, QStringList> excusedExamples;

@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QThread>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -102,9 +103,9 @@ void TSoakDesk::Run(qint64 endMs)
         {"editstay", 8, &TSoakDesk::EditStay, true},
         {"consumption", 10, &TSoakDesk::AddConsumption, false},
         {"deposit", 6, &TSoakDesk::AddDeposit, false},
-        {"roomchange", 22, &TSoakDesk::ChangeRoom, false},
-        {"settle", 6, &TSoakDesk::Settle, false},
-        {"checkout", 24, &TSoakDesk::CheckOut, false},
+        {"roomchange", 22, &TSoakDesk::OpenRoomChangeWindow, false},
+        {"settle", 6, &TSoakDesk::OpenSettleWindow, false},
+        {"checkout", 24, &TSoakDesk::OpenCheckOutWindow, false},
         {"undo", 5, &TSoakDesk::UndoCheckOut, false},
         {"undo", 3, &TSoakDesk::UndoAfterOtherGuest, false},
         {"undotwice", 3, &TSoakDesk::UndoTwice, false},
@@ -116,11 +117,16 @@ void TSoakDesk::Run(qint64 endMs)
     const auto weightOf = [this](const TOperation &op) {
         if (op.timeRight && !m_mayChangeTime)
             return 0;
+        // A few windows open at a time.
+        if ((m_checkOutWindows.size() >= kCheckOutWindows &&
+             (op.run == &TSoakDesk::OpenSettleWindow || op.run == &TSoakDesk::OpenCheckOutWindow)) ||
+            (m_roomChangeWindows.size() >= kRoomChangeWindows && op.run == &TSoakDesk::OpenRoomChangeWindow))
+            return 0;
         if (op.run == &TSoakDesk::UndoAfterOtherGuest && !m_stored.contains(QStringLiteral("undo after other")))
             return 4 * op.weight;
         // A clerk who may change the times types an earlier check-in, moves a check-in both ways, and states a room
         // change both ways, early in the run: a short run does each once.
-        if (m_mayChangeTime && (op.run == &TSoakDesk::EditStay || op.run == &TSoakDesk::ChangeRoom) &&
+        if (m_mayChangeTime && (op.run == &TSoakDesk::EditStay || op.run == &TSoakDesk::OpenRoomChangeWindow) &&
             !(m_stored.contains(QLatin1String(op.name) + QStringLiteral(" earlier")) &&
               m_stored.contains(QLatin1String(op.name) + QStringLiteral(" later"))))
             return op.weight + 16;
@@ -143,8 +149,44 @@ void TSoakDesk::Run(qint64 endMs)
     };
     for (;;) {
         const qint64 now = SoakNowMs();
-        if (now >= endMs + kOvertimeMs || (now >= endMs && agendaDone()))
+        if (now >= endMs && agendaDone())
             break;
+        if (now >= endMs + std::min<qint64>(kOvertimeMs, 1000LL * m_run.settings.seconds)) {
+            QStringList missing;
+            for (const QString &kind : agenda)
+                if (!m_stored.contains(kind))
+                    missing << kind;
+            std::fprintf(stderr, "soak desk %d: not done by the end of its overtime: %s\n", m_index,
+                         qPrintable(missing.join(QStringLiteral(", "))));
+            break;
+        }
+        // An open window whose time has come: the clerk acts on it.
+        const auto dueCheckOut = std::find_if(m_checkOutWindows.begin(), m_checkOutWindows.end(),
+                                              [now](const TCheckOutWindow &w) { return now >= w.due; });
+        if (dueCheckOut != m_checkOutWindows.end()) {
+            const TCheckOutWindow window = *dueCheckOut;
+            m_checkOutWindows.erase(dueCheckOut);
+            const TOutcome outcome = Attempt([&] { return SettleOrCheckOut(window); });
+            Log(window.confirm ? QStringLiteral("checkout") : QStringLiteral("settle"), outcome);
+            // Now and then (and after the desk's check-outs until it has once done so) the guest just checked out
+            // was not leaving: the clerk undoes the check-out at once, and twice in turn when the guest leaves
+            // after all and comes back again.
+            if (window.confirm && outcome.outcome == QLatin1String("done") &&
+                (!m_stored.contains(QStringLiteral("undotwice")) || Between(1, 4) == 1)) {
+                const int djlsh = outcome.told.value(QStringLiteral("djlsh")).toInt();
+                const TOutcome again = Attempt([&] { return UndoTwiceOf(djlsh, window.room); });
+                Log(QStringLiteral("undotwice"), again);
+            }
+            continue;
+        }
+        const auto dueChange = std::find_if(m_roomChangeWindows.begin(), m_roomChangeWindows.end(),
+                                            [now](const TRoomChangeWindow &w) { return now >= w.due; });
+        if (dueChange != m_roomChangeWindows.end()) {
+            const TRoomChangeWindow window = *dueChange;
+            m_roomChangeWindows.erase(dueChange);
+            Log(QStringLiteral("roomchange"), Attempt([&] { return ChangeRoom(window); }));
+            continue;
+        }
         int total = 0;
         for (const TOperation &op : operations)
             total += weightOf(op);
@@ -153,23 +195,15 @@ void TSoakDesk::Run(qint64 endMs)
         while (pick >= weightOf(*op))
             pick -= weightOf(*op++);
         const TOutcome outcome = Attempt([this, op] { return (this->*op->run)(); });
-        Log(QLatin1String(op->name), outcome);
-        // Now and then (and after the desk's check-outs until it has once done so) the guest just checked out
-        // was not leaving: the clerk undoes the check-out at once, and twice in turn when the guest leaves
-        // after all and comes back again.
-        if (qstrcmp(op->name, "checkout") == 0 && outcome.outcome == QLatin1String("done") &&
-            (!m_stored.contains(QStringLiteral("undotwice")) || Between(1, 4) == 1)) {
-            const int djlsh = outcome.told.value(QStringLiteral("djlsh")).toInt();
-            const QString room = outcome.told.value(QStringLiteral("room")).toString();
-            const TOutcome again = Attempt([&] { return UndoTwiceOf(djlsh, room); });
-            Log(QStringLiteral("undotwice"), again);
-        }
+        if (outcome.outcome != QLatin1String("open"))
+            Log(QLatin1String(op->name), outcome);
     }
 }
 
 QStringList TSoakDesk::Agenda() const
 {
-    QStringList kinds = {QStringLiteral("undo after other"), QStringLiteral("undotwice")};
+    QStringList kinds = {QStringLiteral("undo after other"), QStringLiteral("undotwice"),
+                         QStringLiteral("call settling"), QStringLiteral("call empty"), QStringLiteral("call ahead")};
     if (m_mayChangeTime)
         for (const char *window : {"checkin", "editstay", "roomchange", "checkout"})
             for (const char *way : {" earlier", " later"})
@@ -211,11 +245,13 @@ TSoakDesk::TOutcome TSoakDesk::CheckIn()
 {
     // The check-in dialog opens on a new individual room at the server time, with a vacant room of the
     // board; a clerk with the right now and then (and until the desk has stored one) types an earlier
-    // check-in time.
-    const QString room = PickRoom(VacantRooms());
-    if (room.isEmpty())
+    // check-in time. The front desk keeps a few vacant rooms (one in five, at least one) for the guests who move
+    // or come back (room changes and undone check-outs): the check-outs wait in their windows a while, and the
+    // rooms would be let again as soon as they are vacant. It lets the room that has stood vacant longest.
+    const QStringList vacant = VacantRooms();
+    if (vacant.size() <= std::max<qsizetype>(1, m_run.rooms.size() / 5))
         return Idle();
-    return CheckInTo(room);
+    return CheckInTo(PickRoom({RoomsByVacancy(vacant).front()}));
 }
 
 TSoakDesk::TOutcome TSoakDesk::CheckInTo(const QString &room, bool mayType)
@@ -348,25 +384,30 @@ TSoakDesk::TOutcome TSoakDesk::AddDeposit()
     return NewRow(entry.InsertInHouse(sql), stay.djlsh, cents);
 }
 
-TSoakDesk::TOutcome TSoakDesk::ChangeRoom()
+TSoakDesk::TOutcome TSoakDesk::OpenRoomChangeWindow()
 {
-    // The room-change window opens on the stay at the desk's row, at the server time, and shows what the
-    // old room has cost so far.
-    TRoomOption old;
-    if (std::optional<TOutcome> none = PickGuest(true, old))
+    // The room-change window opens on the stay at the desk's row, its time set to the server time ("now"), and
+    // shows what the old room has cost so far; a clerk with the right may move the time, and the window shows the
+    // figures at the time stated. The clerk acts on it after a while.
+    TRoomChangeWindow window;
+    window.stay = std::make_shared<TRoomOption>();
+    if (std::optional<TOutcome> none = PickGuest(true, *window.stay, OpenWindowRooms()))
         return *none;
+    window.room = window.stay->RoomNum.trimmed();
+    window.shown = dmConnect->GetServerTime();
+    window.changeTime = StatedTime(QStringLiteral("roomchange"), window.shown, window.stay->djTime, 15);
+    window.typed = window.changeTime != window.shown;
+    TRoomOption shown = *window.stay;
+    CalcRoomChangeFigures(shown, window.changeTime);
+    window.due = SoakNowMs() + LagMs(false);
+    m_roomChangeWindows.push_back(window);
+    return Opened();
+}
+
+TSoakDesk::TOutcome TSoakDesk::ChangeRoom(const TRoomChangeWindow &window)
+{
+    const TRoomOption &old = *window.stay;
     const QString room = old.RoomNum.trimmed();
-    const QDateTime shownTime = dmConnect->GetServerTime();
-    QDateTime changeTime = shownTime;
-    TRoomOption shown = old;
-    CalcRoomChangeFigures(shown, changeTime);
-    // The clerk may move the change time; the window shows the figures at the time stated.
-    if (const QDateTime stated = StatedTime(QStringLiteral("roomchange"), changeTime, old.djTime, 15);
-        stated != changeTime) {
-        changeTime = stated;
-        shown = old;
-        CalcRoomChangeFigures(shown, changeTime);
-    }
     // The clerk picks a vacant room of the list.
     const QStringList vacant = VacantRooms();
     if (vacant.isEmpty())
@@ -387,46 +428,94 @@ TSoakDesk::TOutcome TSoakDesk::ChangeRoom()
     Think();
     TRoomOption before = old;
     const qint64 begin = SoakNowMs();
-    const TRoomOption after =
-        ChangeStayRoom(before, newRoom, preview.FangJia, changeTime, g_LoginUser.GetOperatorIdOrName(), stateAfter);
+    // A time nobody typed: the change is made at the moment the old room's bill closes.
+    const TRoomOption after = ChangeStayRoom(before, newRoom, preview.FangJia, window.changeTime,
+                                             g_LoginUser.GetOperatorIdOrName(), stateAfter, window.typed);
     QJsonObject told;
     told[QStringLiteral("ack")] = SoakNowMs();
     told[QStringLiteral("begin")] = begin;
     told[QStringLiteral("djlsh")] = after.djlsh;
     told[QStringLiteral("from")] = before.RoomNum.trimmed();
     told[QStringLiteral("to")] = after.RoomNum.trimmed();
-    told[QStringLiteral("time")] = TimeText(changeTime);
-    told[QStringLiteral("shown")] = TimeText(shownTime);
-    Stored(QStringLiteral("roomchange"), shownTime, changeTime);
+    told[QStringLiteral("time")] = TimeText(after.djTime);
+    told[QStringLiteral("shown")] = TimeText(window.shown);
+    told[QStringLiteral("typed")] = window.typed;
+    if (window.typed)
+        Stored(QStringLiteral("roomchange"), window.shown, window.changeTime);
     return Done(told);
 }
 
-TSoakDesk::TOutcome TSoakDesk::CheckOut()
+TSoakDesk::TOutcome TSoakDesk::OpenCheckOutWindow()
 {
-    QString room;
-    QDateTime shown, picker;
-    if (std::optional<TOutcome> none = OpenCheckOutWindow(true, room, shown, picker))
-        return *none;
-    Think();
-    return CheckOutRoom(room, shown, picker);
+    return OpenWindowOnGuest(true);
 }
 
-TSoakDesk::TOutcome TSoakDesk::CheckOutRoom(const QString &room, const QDateTime &shown, const QDateTime &picker,
-                                            int settlings)
+TSoakDesk::TOutcome TSoakDesk::OpenSettleWindow()
+{
+    return OpenWindowOnGuest(false);
+}
+
+TSoakDesk::TOutcome TSoakDesk::OpenWindowOnGuest(bool confirm)
+{
+    // The check-out window on a guest's room (to check out: a guest due to leave); the clerk acts on it after a
+    // while.
+    QStringList rooms = GuestRooms(confirm);
+    for (const QString &open : OpenWindowRooms())
+        rooms.removeAll(open);
+    const QString room = PickRoom(rooms);
+    if (room.isEmpty())
+        return Idle();
+    TCheckOutWindow window;
+    if (std::optional<TOutcome> refused = OpenCheckOutWindowOn(room, window))
+        return *refused;
+    window.confirm = confirm;
+    window.due = SoakNowMs() + LagMs(false);
+    m_checkOutWindows.push_back(window);
+    return Opened();
+}
+
+TSoakDesk::TOutcome TSoakDesk::SettleOrCheckOut(const TCheckOutWindow &window)
+{
+    if (window.confirm)
+        return CheckOutRoom(window);
+    // "结算费用" alone: the bill saved on the stay; the guest stays.
+    TRoomOption stay;
+    if (std::optional<TOutcome> refused = SettleRoom(window, stay))
+        return *refused;
+    QJsonObject told;
+    told[QStringLiteral("djlsh")] = stay.djlsh;
+    told[QStringLiteral("room")] = window.room;
+    told[QStringLiteral("time")] = TimeText(stay.jzTime);
+    told[QStringLiteral("typed")] = window.typed;
+    told[QStringLiteral("ack")] = SoakNowMs();
+    return Done(told);
+}
+
+TSoakDesk::TOutcome TSoakDesk::CheckOutRoom(const TCheckOutWindow &window, int settlings)
 {
     // "确认结帐" after "结算费用": the settled stay is read back onto the stay the window settled (it keeps what
     // it was settled on), what changed since is refused before the question, and the stay is checked out. A
-    // bill that moved after settling is settled again (the picker keeps its time) and confirmed again.
+    // bill that moved after settling is settled again (a picker nobody moved: at the present again, else at its
+    // time) and confirmed again.
     TJzStyle style;
     style.JzStyle = kStyle;
     style.BZeroYingBu = false;
     TJieZhangLogic desk;
+    bool called = false;
     for (int settled = 0;; ++settled) {
         TRoomOption work;
-        if (std::optional<TOutcome> refused = SettleRoom(room, picker, work))
+        const qint64 settling = SoakNowMs();
+        if (std::optional<TOutcome> refused = SettleRoom(window, work))
             return *refused;
         if (!LoadStay(work.djlsh, kInHouse, work))
             return Refused(QStringLiteral("请先结算费用。"));
+        // Now and then the guest makes a call while the clerk shows him the bill: his bill moved after settling at
+        // the present, and the confirmation is refused.
+        if (settled == 0 && !window.typed && PlacesCall(QStringLiteral("settling"), 5)) {
+            const QDateTime now = QDateTime::fromMSecsSinceEpoch(SoakNowMs());
+            called =
+                PlaceCall(QStringLiteral("settling"), window.room, now.addMSecs(-now.time().msec()), 0, work.djlsh);
+        }
         Think();
         qint64 begin = 0;
         try {
@@ -446,65 +535,50 @@ TSoakDesk::TOutcome TSoakDesk::CheckOutRoom(const QString &room, const QDateTime
         told[QStringLiteral("room")] = work.RoomNum.trimmed();
         told[QStringLiteral("from")] = TimeText(work.djTime);
         told[QStringLiteral("time")] = TimeText(work.jzTime);
-        told[QStringLiteral("shown")] = TimeText(shown);
+        told[QStringLiteral("shown")] = TimeText(window.shown);
+        told[QStringLiteral("typed")] = window.typed;
+        told[QStringLiteral("opened")] = window.opened;
+        told[QStringLiteral("settled")] = settling;
         told[QStringLiteral("settledAgain")] = settled;
-        Stored(QStringLiteral("checkout"), shown, picker);
+        told[QStringLiteral("called")] = called;
+        if (window.typed)
+            Stored(QStringLiteral("checkout"), window.shown, window.picker);
+        // Now and then the exchange reports a call the guest made the second before his check-out began, from a
+        // clock that runs ahead, once his bill has closed.
+        if (PlacesCall(QStringLiteral("ahead"), 4)) {
+            const int ahead = Between(1, 2) == 1 ? Between(2, 30) : Between(31, 300);
+            PlaceCall(QStringLiteral("ahead"), window.room, QDateTime::fromSecsSinceEpoch(begin / 1000 - 1 + ahead),
+                      ahead, work.djlsh);
+        }
         return Done(told);
     }
 }
 
-TSoakDesk::TOutcome TSoakDesk::Settle()
-{
-    // "结算费用" alone: the bill at the picker's time, saved on the stay; the guest stays.
-    QString room;
-    QDateTime shown, picker;
-    if (std::optional<TOutcome> none = OpenCheckOutWindow(false, room, shown, picker))
-        return *none;
-    Think();
-    TRoomOption stay;
-    if (std::optional<TOutcome> refused = SettleRoom(room, picker, stay))
-        return *refused;
-    QJsonObject told;
-    told[QStringLiteral("djlsh")] = stay.djlsh;
-    told[QStringLiteral("room")] = room;
-    told[QStringLiteral("time")] = TimeText(picker);
-    told[QStringLiteral("ack")] = SoakNowMs();
-    return Done(told);
-}
-
-std::optional<TSoakDesk::TOutcome> TSoakDesk::OpenCheckOutWindow(bool due, QString &room, QDateTime &shown,
-                                                                 QDateTime &picker)
-{
-    room = PickRoom(GuestRooms(due));
-    if (room.isEmpty())
-        return Idle();
-    return OpenCheckOutWindowOn(room, shown, picker);
-}
-
-std::optional<TSoakDesk::TOutcome> TSoakDesk::OpenCheckOutWindowOn(const QString &room, QDateTime &shown,
-                                                                   QDateTime &picker)
+std::optional<TSoakDesk::TOutcome> TSoakDesk::OpenCheckOutWindowOn(const QString &room, TCheckOutWindow &window)
 {
     if (const TqvRefusal refusal = TJieZhangLogic().CheckSettleRoom(room); refusal.IsRefused())
         return Refused(refusal.Text);
-    shown = dmConnect->GetServerTime();
-    picker = shown;
+    window.room = room;
+    window.opened = SoakNowMs();
+    window.shown = dmConnect->GetServerTime();
+    window.picker = window.shown;
     // The window shows the room's stay; the clerk may move the picker from the server time.
     if (m_mayChangeTime) {
         TRoomOption shown;
         if (shown.LoadByRoomNum(room, kInHouse))
-            picker = StatedTime(QStringLiteral("checkout"), picker, shown.djTime, 180);
+            window.picker = StatedTime(QStringLiteral("checkout"), window.picker, shown.djTime, 180);
     }
+    window.typed = window.picker != window.shown;
     return std::nullopt;
 }
 
-std::optional<TSoakDesk::TOutcome> TSoakDesk::SettleRoom(const QString &room, const QDateTime &picker,
-                                                         TRoomOption &stay)
+std::optional<TSoakDesk::TOutcome> TSoakDesk::SettleRoom(const TCheckOutWindow &window, TRoomOption &stay)
 {
     TJieZhangLogic desk;
-    if (const TqvRefusal refusal = desk.CheckSettleRoom(room); refusal.IsRefused())
+    if (const TqvRefusal refusal = desk.CheckSettleRoom(window.room); refusal.IsRefused())
         return Refused(refusal.Text);
-    if (!desk.SettleStay(room, picker, stay))
-        return Refused(room + QStringLiteral(" 房间不在旅客登记记录中，可能已被其它操作员结帐或换房。"));
+    if (!desk.SettleStay(window.room, window.picker, stay, window.typed))
+        return Refused(window.room + QStringLiteral(" 房间不在旅客登记记录中，可能已被其它操作员结帐或换房。"));
     return std::nullopt;
 }
 
@@ -572,11 +646,38 @@ std::vector<std::pair<int, QString>> TSoakDesk::RecordsLeftByOthersSince()
 
 TSoakDesk::TOutcome TSoakDesk::UndoRecord(int djlsh)
 {
+    const qint64 read = SoakNowMs();
     TRoomOption record;
     if (!LoadStay(djlsh, kCheckedOut, record))
         return Refused(QStringLiteral("流水号 %1  的旅客结帐记录不存在。").arg(djlsh));
+    // When its bill closed, as the records window lists it.
+    const QJsonArray written =
+        ReadRows(QStringLiteral("select jzXieRuTime from LvKeJieZhangJiLu where djlsh = :djlsh"), djlsh);
+    const QString closed =
+        written.isEmpty() ? QString() : written.first().toObject().value(QStringLiteral("jzxierutime")).toString();
     Think();
     record.CheckUndoCheckOut();
+    const QString room = record.RoomNum.trimmed();
+    // Now and then a call of the empty room while the guest is checked out: in a whole second after his bill's
+    // closing and after the room was last left, before the undo's second. Made a while ago and reported late where
+    // the room has stood empty for a few seconds; else made now, the undo a second later.
+    if (PlacesCall(QStringLiteral("empty"), 3)) {
+        qint64 second = RoomLeftSecs(room) + 1;
+        if (const QDateTime closedAt = QDateTime::fromString(closed, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            closedAt.isValid())
+            second = std::max(second, closedAt.toSecsSinceEpoch() + 1);
+        const qint64 now = SoakNowMs() / 1000;
+        if (second <= now - 1) {
+            second = Between(static_cast<int>(second - now), -1) + now;
+            PlaceCall(QStringLiteral("empty"), room, QDateTime::fromSecsSinceEpoch(second), 0, djlsh,
+                      static_cast<int>(now - second));
+        } else {
+            second = std::max(second, now + 1);
+            SleepUntil(second * 1000 + 10);
+            PlaceCall(QStringLiteral("empty"), room, QDateTime::fromSecsSinceEpoch(second), 0, djlsh);
+            SleepUntil((second + 1) * 1000 + 10);
+        }
+    }
     Think();
     const qint64 begin = SoakNowMs();
     record.UndoCheckOut();
@@ -584,8 +685,10 @@ TSoakDesk::TOutcome TSoakDesk::UndoRecord(int djlsh)
     told[QStringLiteral("ack")] = SoakNowMs();
     told[QStringLiteral("begin")] = begin;
     told[QStringLiteral("djlsh")] = record.djlsh;
-    told[QStringLiteral("room")] = record.RoomNum.trimmed();
+    told[QStringLiteral("room")] = room;
     told[QStringLiteral("checkedOut")] = TimeText(record.jzTime);
+    told[QStringLiteral("closed")] = closed;
+    told[QStringLiteral("read")] = read;
     return Done(told);
 }
 
@@ -640,11 +743,12 @@ TSoakDesk::TOutcome TSoakDesk::RunSteps(const QString &within, const std::vector
 
 TSoakDesk::TOutcome TSoakDesk::CheckOutAgain(const QString &room, int settlings)
 {
-    QDateTime shown, picker;
-    if (std::optional<TOutcome> refused = OpenCheckOutWindowOn(room, shown, picker))
+    TCheckOutWindow window;
+    if (std::optional<TOutcome> refused = OpenCheckOutWindowOn(room, window))
         return *refused;
-    Think();
-    return CheckOutRoom(room, shown, picker, settlings);
+    window.confirm = true;
+    QThread::msleep(static_cast<unsigned long>(LagMs(true)));
+    return CheckOutRoom(window, settlings);
 }
 
 std::vector<TSoakDesk::TRoomGuests> TSoakDesk::GuestsOfVacantRooms(int guests)
@@ -690,13 +794,12 @@ std::optional<TSoakDesk::TRoomGuests> TSoakDesk::GuestsOfARoom(const QString &wi
     const QStringList vacant = VacantRooms();
     if (vacant.isEmpty())
         return std::nullopt;
+    // The room vacated last: the check-in desks let the others first.
     TRoomGuests let;
-    let.room = vacant.at(Between(0, static_cast<int>(vacant.size()) - 1));
+    let.room = RoomsByVacancy(vacant).back();
     for (int guest = 0; guest < guests; ++guest) {
         const TOutcome in = Attempt([&] { return CheckInTo(let.room, false); });
         Log(QStringLiteral("checkin"), in, within);
-        // The check-out in a later second than the check-in time (which the table keeps to the second).
-        QThread::msleep(static_cast<unsigned long>(1020 - SoakNowMs() % 1000));
         const TOutcome out =
             in.outcome == QLatin1String("done") ? Attempt([&] { return CheckOutAgain(let.room, 6); }) : in;
         if (in.outcome == QLatin1String("done"))
@@ -800,9 +903,12 @@ TSoakDesk::TOutcome TSoakDesk::DeleteRecordOf(int djlsh)
     return Done(told);
 }
 
-std::optional<TSoakDesk::TOutcome> TSoakDesk::PickGuest(bool due, TRoomOption &stay)
+std::optional<TSoakDesk::TOutcome> TSoakDesk::PickGuest(bool due, TRoomOption &stay, const QStringList &besides)
 {
-    const QString room = PickRoom(GuestRooms(due));
+    QStringList rooms = GuestRooms(due);
+    for (const QString &room : besides)
+        rooms.removeAll(room);
+    const QString room = PickRoom(rooms);
     if (room.isEmpty())
         return Idle();
     if (!stay.LoadByRoomNum(room, kInHouse))
@@ -827,6 +933,43 @@ QString TSoakDesk::PickRoom(const QStringList &list)
     if (Between(1, 20) == 1)
         return m_run.rooms.at(Between(0, static_cast<int>(m_run.rooms.size()) - 1));
     return list.at(Between(0, static_cast<int>(list.size()) - 1));
+}
+
+QStringList TSoakDesk::RoomsByVacancy(QStringList rooms)
+{
+    std::map<QString, qint64> left;
+    for (const QString &room : rooms)
+        left[room] = RoomLeftSecs(room);
+    std::shuffle(rooms.begin(), rooms.end(), m_random);
+    std::stable_sort(rooms.begin(), rooms.end(),
+                     [&left](const QString &a, const QString &b) { return left[a] < left[b]; });
+    return rooms;
+}
+
+qint64 TSoakDesk::RoomLeftSecs(const QString &room)
+{
+    qint64 left = 0;
+    for (const char *sql : {"select max(jzXieRuTime) from LvKeJieZhangJiLu where RoomNum = :room",
+                            "select max(XieRuTime) from HuanFangJiLu where OldRoom = :room"}) {
+        TADOQuery q(dmConnect->ADOConnection.get());
+        q.SQL.SetText(QLatin1String(sql));
+        q.Parameters.ParamByName(QStringLiteral("room"))->SetAsString(room);
+        q.Open();
+        if (!q.IsEmpty() && q.Fields()[0]->Value().isValid() && !q.Fields()[0]->Value().isNull())
+            left = std::max(left, q.Fields()[0]->Value().toDateTime().toSecsSinceEpoch());
+        q.Close();
+    }
+    return left;
+}
+
+QStringList TSoakDesk::OpenWindowRooms() const
+{
+    QStringList rooms;
+    for (const TCheckOutWindow &w : m_checkOutWindows)
+        rooms << w.room;
+    for (const TRoomChangeWindow &w : m_roomChangeWindows)
+        rooms << w.room;
+    return rooms;
 }
 
 QStringList TSoakDesk::VacantRooms()
@@ -864,20 +1007,13 @@ QDateTime TSoakDesk::StatedTime(const QString &window, const QDateTime &shown, c
 {
     if (!m_mayChangeTime)
         return shown;
+    // Half the time as the window set it ("now"), else mostly later.
     int pick = Between(1, 6);
     if (const int direction = Direction(window); direction != 0)
-        pick = direction < 0 ? 2 : 3;
-    QDateTime stated;
-    switch (pick) {
-    case 1:
+        pick = direction < 0 ? 4 : 5;
+    if (pick <= 3)
         return shown;
-    case 2:
-        stated = shown.addSecs(-Between(1, 120));
-        break;
-    default:
-        stated = shown.addSecs(Between(1, laterSeconds));
-        break;
-    }
+    const QDateTime stated = pick == 4 ? shown.addSecs(-Between(1, 120)) : shown.addSecs(Between(1, laterSeconds));
     return std::max(stated, checkIn);
 }
 
@@ -898,6 +1034,55 @@ void TSoakDesk::Stored(const QString &window, const QDateTime &shown, const QDat
         m_stored.insert(window + (stated < shown ? QStringLiteral(" earlier") : QStringLiteral(" later")));
 }
 
+qint64 TSoakDesk::LagMs(bool atOnce)
+{
+    if (atOnce)
+        return Between(1000, 1050);
+    const int longest = std::clamp(m_run.settings.seconds * 2000 / 3, 3000, 120000);
+    const int pick = Between(1, 20);
+    if (pick <= 15)
+        return Between(1000, 3000);
+    if (pick <= 19)
+        return Between(3000, std::min(20000, longest));
+    return Between(std::min(20000, longest), longest);
+}
+
+bool TSoakDesk::PlacesCall(const QString &kind, int every)
+{
+    return !m_stored.contains(QStringLiteral("call ") + kind) || Between(1, every) == 1;
+}
+
+bool TSoakDesk::PlaceCall(const QString &kind, const QString &room, const QDateTime &stamp, int ahead, int djlsh,
+                          int late)
+{
+    std::vector<TSoakPhone::TCall> calls(1);
+    TSoakPhone::TCall &call = calls.front();
+    call.room = room;
+    call.number = QStringLiteral("020%1").arg(50000000 + 100000 * m_index + ++m_calls);
+    call.stamp = stamp;
+    call.seconds = Between(10, 300);
+    call.entry[QStringLiteral("kind")] = kind;
+    call.entry[QStringLiteral("desk")] = m_index;
+    call.entry[QStringLiteral("djlsh")] = djlsh;
+    if (ahead > 0)
+        call.entry[QStringLiteral("ahead")] = ahead;
+    if (late > 0)
+        call.entry[QStringLiteral("late")] = late;
+    m_phone.Store(calls);
+    m_log.Write(call.entry);
+    const bool stored = call.entry.value(QStringLiteral("outcome")).toString() == QLatin1String("done");
+    if (stored)
+        m_stored.insert(QStringLiteral("call ") + kind);
+    return stored;
+}
+
+void TSoakDesk::SleepUntil(qint64 ms)
+{
+    const qint64 wait = ms - SoakNowMs();
+    if (wait > 0)
+        QThread::msleep(static_cast<unsigned long>(wait));
+}
+
 void TSoakDesk::Think()
 {
     if (m_run.settings.thinkMs > 0)
@@ -907,6 +1092,11 @@ void TSoakDesk::Think()
 TSoakDesk::TOutcome TSoakDesk::Done(QJsonObject told)
 {
     return {QStringLiteral("done"), QString(), std::move(told)};
+}
+
+TSoakDesk::TOutcome TSoakDesk::Opened()
+{
+    return {QStringLiteral("open"), QString(), {}};
 }
 
 TSoakDesk::TOutcome TSoakDesk::Idle()

@@ -1,11 +1,13 @@
 // Many desks at once: desk processes, each with its own connection, work at random on a small set of rooms
 // of one PostgreSQL account set — check-ins that collide on purpose, edits of check-in times, consumption,
 // deposits, room changes, check-outs, now and then an undo (twice in turn, too, and after another guest has
-// had the room) and the deletion of a check-out record, as the windows call them — while a stream of rated
-// calls comes in for the rooms' extensions, some of them reported late. Afterwards the books are checked on the
-// database against what each desk was told (SoakChecks.h). Refusals are outcomes; errors and broken books fail the run.
-// The seed, throughput and outcome counts are printed; a failing seed runs the same way again as far as scheduling
-// allows
+// had the room) and the deletion of a check-out record, as the windows call them (the check-out and room-change
+// windows open a while before the clerk acts, their time "now" unless he types one) — while a stream of rated
+// calls comes in for the rooms' extensions, some of them reported late or stamped ahead, and the desks place calls
+// of their own (between settling and confirming, in an empty room before an undo, reported after the guest's bill
+// closed). Afterwards the books are checked on the database against what each desk was told (SoakChecks.h). Refusals
+// are outcomes; errors and broken books fail the run. The seed, throughput and outcome counts are printed; a failing
+// seed runs the same way again as far as scheduling allows
 // ($VEXO_SOAK_SEED).
 #include "tests/hotel/HotelDbFixture.h"
 #include "tests/soak/SoakChecks.h"
@@ -128,14 +130,18 @@ TEST_P(Soak, ManyDesksAtOnceKeepRoomsStaysBillsAndCallsStraight)
     std::fflush(stdout);
     EXPECT_GT(findings.Outcomes("checkout", "done"), 0) << "no check-out was done: the run proves nothing";
     EXPECT_GT(findings.Calls(), 0) << "no call was stored: the run proves nothing";
-    // The clerks of every desk but the first type and state times and undo and delete records, and the stream
-    // reports calls late and stamps them ahead and behind: a run of a minute does every kind. A short run on a
-    // loaded machine gives each desk few turns, and a room change or an undo after other guests needs a room that
-    // stays vacant over several steps while the other desks let rooms: it does every kind of call, and some kind
-    // of each group of the clerks'.
+    // The clerks of every desk but the first type and state times and undo and delete records, the stream
+    // reports calls late and stamps them ahead and behind, and the desks place calls between settling and
+    // confirming, in empty rooms before an undo and after a guest's bill closed (the stated limit): a run of a
+    // minute does every kind. A short run on a loaded machine gives each desk few turns, and a room change, an
+    // undo after other guests or a call in an empty room before an undo needs a room that stays vacant over
+    // several steps while the other desks let rooms: it does every other kind of call, and some kind of each group
+    // of the clerks'.
     if (run.settings.desks > 1) {
         const QStringList calls = {QStringLiteral("call reported late"), QStringLiteral("call stamped ahead"),
-                                   QStringLiteral("call stamped behind")};
+                                   QStringLiteral("call stamped behind"),
+                                   QStringLiteral("call stored between settling and confirming"),
+                                   QStringLiteral("call stamped ahead, reported after its guest's bill closed")};
         const std::vector<std::pair<const char *, QStringList>> groups = {
             {"time typed or stated",
              {QStringLiteral("check-in typed earlier"), QStringLiteral("check-in time changed earlier"),
