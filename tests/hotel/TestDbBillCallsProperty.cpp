@@ -1,50 +1,74 @@
 // Random histories of one or two rooms, each with its phone user: guests check in (at the moment, or with the
 // time typed earlier), have their check-in time changed (also after a room change), make calls, move between
-// the rooms, check out singly or with their team (the time stated as the moment, earlier or later), have a
-// check-out undone (also again and again, and two or three guests of a room in turn) or its record deleted;
-// now and then, with nobody in house, the registration serials are reset, and now and then the bills' times
-// are made again by the upgrade of a database that kept the bills' calls but not their times. Every step runs
-// through the record operation a window calls (the upgrade through the start-up's).
+// the rooms, check out singly or with their team, have a check-out undone (also again and again, a mistaken one
+// within a minute, and two or three guests of a room in turn) or its record deleted; now and then, with nobody
+// in house, the registration serials are reset, and now and then the bills' times are made again by the
+// upgrade of a database that kept the bills' calls but not their times. Every step runs through the record
+// operation a window calls (the upgrade through the start-up's).
+// A check-out goes as the check-out window makes it: where nobody types a time, the window sets it when the room
+// is picked (untyped, "now"); seconds to two minutes later the clerk settles (结算费用: CalcCharges at the
+// server's time, untyped, as TJieZhangLogic::SettleStay; a team's RecomputeTeam) and as much later confirms (the
+// check-out); a call stored in between refuses it (ESettledBillMoved, naming the calls), and the clerk settles
+// again and confirms. The room-change window sets its time when it opens; untyped, the change is made when its
+// bill closes. A typed time (earlier, or later) is settled and confirmed the same way. Some check-outs are
+// settled and confirmed in one step. On SQLite the fixed clock moves over the clerk's time; on the server real
+// time passes (now and then a real wait of a few seconds).
 //
 // The checks are written from the facts of each history, not from the rule the program applies:
-//   - who really had each room: a guest has it from the moment his check-in or arrival was done until the
-//     moment his check-out or room change was done, and again from the moment his check-out is undone (an
-//     undo does not bring him back for the time another guest had the room; a typed time moves nobody);
-//   - when each call was really made: its stamp less the exchange's offset. An exchange whose clock runs ahead
-//     stamps a call after it was stored (the calls here are stored as they end, at once): it was made when it
-//     was stored. A call stamped before it was stored was made at its stamp: an exchange whose clock runs behind
-//     cannot be told from a late report, and is taken as one;
-//   - when each call was stored, which bills closed when (and over which time stated), which were undone,
-//     deleted or reset.
-// After every step:
+//   - who really had each room: a guest has it from the moment his check-in, arrival or undo was done until the
+//     moment his check-out or room change was done, that is, until his bill closed (not when the room was
+//     picked or the window opened, nor when it was settled); an undo gives back nothing of the time he was
+//     checked out; a typed time moves nobody (it marks the stay as typed);
+//   - when each call was really made: stored as it ends, at once, by an exchange whose clock runs ahead (it
+//     stamps the call after it was stored: made when stored, the order of the steps says who had the room) or
+//     one whose clock runs behind (it cannot be told from a late report: taken as made at its stamp); reported
+//     late, made at its stamp; or made at a known second, stamped ahead of it and reported late;
+//   - when each call was stored, which bills closed when (over which time stated or untyped, with which end in
+//     their records), which were undone (and when the stay was checked out before the undo), deleted or reset.
+// After every step (but picking a room, and a settling outside the histories checked at every step):
 //   (a) no call is on two bills; every figure (check-out, room change) is the sum of its bill's calls; a bill
 //       holds only charged calls of its room (no front desk's, account or free local call), stored before it
-//       closed; a call stays on its bill until that bill is undone or reset;
+//       closed; a call stays on its bill until that bill is undone or reset; a check-out is refused as settled on
+//       a bill that moved only when a call came since the settling, and says so;
 //   (b) a call a guest made while he had the room, stored before his last bill in force for that time closed, is
 //       on that bill (in house: in his figure), unless he typed a time of his stay in the room;
-//   (c) no guest pays (on a bill or in house) a call made while another guest had the room, unless one of them
-//       typed a time of his stay there (a check-in time typed or changed, a departure or arrival stated earlier
-//       than it was done; one stated later is closed at the moment it was done all the same);
+//   (c) no guest pays (on a bill or in house) a call made while he did not have the room: while another guest
+//       had it, while it stood empty, or while he was checked out before an undo; unless he, or the guest who
+//       had it, typed a time of his stay there (a check-in time typed or changed, a departure or arrival stated
+//       earlier than it was done; one stated later is closed at the moment it was done all the same);
 //   (d) the bills' times: no two guests' closed times in a room meet, a bill's time lies within the time its
-//       guest stated (up to the moment it closed), and holds all the time its guest had the room, unless he
-//       typed a time.
+//       guest stated (up to the moment it closed; untyped, to that moment), holds all the time its guest had the
+//       room and no second he did not have it, unless he typed a time;
+//   (e) the times stays were checked out before an undo (rows -2 of the bills' times, no bill's): from the second
+//       after the end of the undone bill's time to the second before the undo, in the stay's room, gone with the
+//       reset of the serials (and with the upgrade step), and none of the stay's bills holds a second of them.
 // Who had the room when a call was made: for a call made as it was stored, the order of the steps says; for
-// one made at its stamp, the second. The books keep whole seconds, and only what they cannot tell is left out of
+// one made earlier, the second. The books keep whole seconds, and only what they cannot tell is left out of
 // (b), (c) and (d): the second in which a room changes hands (both guests may have made a call stamped in it;
-// on the server also the seconds between a step's moment and the moment its bill closed, which a guest may or
-// may not still have had). After the upgrade of a database without the bills' times, what the program can know
-// of the time before it is what the records state (a deleted record's: its calls, from the first to the moment
-// it closed): a second that they give to nobody, or to a guest who did not have the room, is left out too.
+// on the server also the seconds between a step's moment and the moment its bill closed or its undo was done,
+// which a guest may or may not still have had), and after the upgrade a second the records give to more than
+// one guest. What the books cannot know is let pass where it is met and counted (printed by kind, and each
+// written history names the ones it meets): a call stamped ahead and reported after its guest's bill closed, or
+// made in the empty room (also while its guest was checked out), goes by its stamp to the guest who had the
+// room next; a call made before an end typed earlier but stamped after it is not that guest's; a call of a bill
+// the reset of the serials took away, stamped into a later guest's time, is his; and the upgrade of a database
+// that kept the calls but not the times knows neither when a stay undone before it was checked out, nor the time
+// of a record deleted before it up to its first call (none without calls), nor, of a bill closed untyped, its
+// time after the settling (its record keeps the settling's moment as its end: a stand-in for an older
+// database, whose bills ended there).
 // At the end, the history is replayed through the upgrade of a database that kept no calls and no times: every
 // call the upgrade can know about (stored before any bill over its stamp closed, over no bill undone, deleted or
-// reset, not stamped after it was stored) is on the same bill, and in a room where no bill was undone or deleted
-// every bill has the same time; neither in a room where two bills of different guests whose stated times meet
-// closed in one second, for the records do not tell which closed first (live, the program knows: it closes
-// bills one by one). Each call costs its own power of two in fen, so a figure says which calls it holds.
+// reset, in no time a stay was checked out nor an untyped bill's time after its settling, not stamped after it
+// was made or stored) is on the same bill, and in a room where no bill was undone or deleted every bill has
+// the same time (but an untyped bill's time after its settling); neither in a room where two bills of different
+// guests whose stated times meet closed in one second, for the records do not tell which closed first (live,
+// the program knows: it closes bills one by one). Each call costs its own power of two in fen, so a figure says
+// which calls it holds.
 //
 // VEXO_PROPERTY_SEED sets the first history's seed (history i has seed + i), VEXO_PROPERTY_HISTORIES how many
 // run. A failing history prints its seed, its steps and the shortest run of them found that still fails.
 #include "hotel/UHuanFangJiLu.h"
+#include "hotel/URoomOption.h"
 #include "hotel/UStayCalls.h"
 #include "hotel/UStayEdit.h"
 #include "hotel/UTeamTotals.h"
@@ -59,9 +83,11 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -69,6 +95,8 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -177,6 +205,14 @@ public:
         return std::any_of(m_spans.begin(), m_spans.end(),
                            [t](const auto &s) { return s.first <= t && t <= s.second; });
     }
+    // The last second of the span that holds `t` (Contains(t)).
+    TSec EndOf(TSec t) const
+    {
+        for (const auto &s : m_spans)
+            if (s.first <= t && t <= s.second)
+                return s.second;
+        return t;
+    }
     TSpans Minus(const TSpans &other) const
     {
         TSpans left;
@@ -227,16 +263,19 @@ struct TCall {
     int id = 0;
     int user = 0; // 0, 1: the rooms; kFrontDesk
     bool account = false;
-    bool free = false; // an ordinary local call within the free limit, while those are not counted
-    QDateTime stamp;   // its start as the exchange stamped it
-    TSec stored = 0;   // when it was stored
-    TSec made = 0;     // when it was made: its stamp, or when it was stored where that is earlier
+    bool free = false;    // an ordinary local call within the free limit, while those are not counted
+    QDateTime stamp;      // its start as the exchange stamped it
+    TSec stored = 0;      // when it was stored
+    TSec made = 0;        // when it was made (below)
+    bool asStored = true; // made as it was stored: who had the room, the order of the steps says
     int storedStep = 0;
+    int wipedAt = -1; // the reset of the serials that took away the bill it was on, or -1
     // A call a guest's bill may hold: made on a room's phone, not under an account code, not free.
     bool Charged() const { return user != kFrontDesk && !account && !free; }
     bool Ahead() const { return Sec(stamp) > stored; }
-    // Made as it was stored (stamped then or after): when, the order of the steps says.
-    bool MadeAsStored() const { return Sec(stamp) >= stored; }
+    // Stamped after it was made: by an exchange whose clock runs ahead.
+    bool StampedAhead() const { return Sec(stamp) > made; }
+    bool MadeAsStored() const { return asStored; }
 };
 
 // A stay's time in one room, from its arrival to its departure: the seconds it really had the room (from the
@@ -296,6 +335,8 @@ struct TBill {
     int stint = 0; // index into the stints
     int room = 0;
     QDateTime from, stated, closedAt, to;
+    QDateTime recorded;   // the end its record keeps: the end typed, or the moment it was settled at (or moved)
+    bool untyped = false; // nobody typed its end: its time runs to the moment it closed
     int closedStep = 0;
     int endedStep = -1;  // the undo or the reset that took it away
     bool undone = false; // taken away by an undo
@@ -306,6 +347,19 @@ struct TBill {
     TSpans Stated() const { return TSpans(Sec(from), Sec(to)); }
 };
 
+// The time a stay was checked out before its check-out was undone, as the undo keeps it (a row -2 of the bills'
+// times): from the second after the end of the undone bill's time to the second before the undo's moment.
+struct TCheckedOut {
+    int stay = 0; // index into the stays
+    int djlsh = 0;
+    int room = 0;
+    TSec from = 0, to = 0, at = 0; // the row (from > to: none was written), the undo's moment
+    TSec left = 0;                 // the moment the undone bill closed: he was checked out from then to the undo
+    int undoStep = 0;
+    bool gone = false; // wiped by the reset of the serials, or by the upgrade step
+    TSpans Out() const { return TSpans(left + 1, at - 1); }
+};
+
 // The upgrade of a database that kept the bills' calls but not their times: when, and what the books told then
 // of who had which room (by room and stay).
 struct TUpgrade {
@@ -314,11 +368,47 @@ struct TUpgrade {
     std::map<std::pair<int, int>, TSpans> known;
 };
 
+// What the books cannot know, and the checks let pass, each counted (hotel/UStayCalls.h states the first two and
+// the upgrade's; the others are told where they are counted).
+enum class TLimit {
+    AheadReportedLate,  // stamped ahead, reported after its guest's bill closed: by its stamp, to another guest
+    AheadFromEmptyRoom, // stamped ahead, made while the room stood empty: to the next guest (not stated)
+    TypedEndAhead,      // made before an end typed earlier, stamped after it: not that guest's
+    ResetWiped,         // on a bill the reset of the serials took away, stamped into a later guest's time
+    UpgradeCheckedOut,  // a stay undone before the upgrade: when it was checked out is not known
+    UpgradeDeleted,     // a record deleted before the upgrade: its time before its first call is not known
+    UpgradeUntypedEnd,  // a bill closed untyped before the upgrade: its time after the settling is not known
+};
+inline const char *LimitName(TLimit limit)
+{
+    switch (limit) {
+    case TLimit::AheadReportedLate:
+        return "a call stamped ahead and reported after its guest's bill closed, by its stamp another guest's or "
+               "nobody's";
+    case TLimit::AheadFromEmptyRoom:
+        return "a call stamped ahead, made while the room stood empty (or its guest was checked out), paid by the "
+               "guest who had the room next";
+    case TLimit::TypedEndAhead:
+        return "a call made before an end typed earlier and stamped after it, not on that guest's bill";
+    case TLimit::ResetWiped:
+        return "a call of a bill the reset of the serials took away, paid by a later guest whose time holds its "
+               "stamp";
+    case TLimit::UpgradeCheckedOut:
+        return "the upgrade: a time a stay was checked out before its undo, paid or held by its next bill";
+    case TLimit::UpgradeDeleted:
+        return "the upgrade: the time of a record deleted before it, before its first call, paid by another guest";
+    case TLimit::UpgradeUntypedEnd:
+        return "the upgrade: a bill closed untyped, its time from the settling to its closing not known";
+    }
+    return "?";
+}
+
 struct TFacts {
     std::vector<TCall> calls;
     std::vector<TStay> stays;
     std::vector<TStint> stints;
     std::vector<TBill> bills;
+    std::vector<TCheckedOut> outs;
     TUpgrade upgrade;
     int lastReset = -1;
 
@@ -329,6 +419,7 @@ struct TFacts {
                 return &s;
         return nullptr;
     }
+    const TStay *StayOfStep(int step) const { return const_cast<TFacts *>(this)->StayOfStep(step); }
     TStay *InHouseIn(int room)
     {
         for (TStay &s : stays)
@@ -391,6 +482,13 @@ struct TFacts {
             return st.HadAtStep(c.storedStep);
         return (surely ? st.Sure(now) : st.Possible(now)).Contains(c.made);
     }
+    // A call stint `st` made, stamped ahead and reported after it had left the room (its bill over the call
+    // closed; an undo may have brought it back since): the books know its stamp alone (a stated limit).
+    static bool ReportedAfterHeLeft(const TStint &st, const TCall &c)
+    {
+        return !c.asStored && c.StampedAhead() &&
+               (!st.HadAtStep(c.storedStep) || (st.spans.Contains(c.made) && st.spans.EndOf(c.made) < c.stored));
+    }
     // The stints that surely had the call's room when it was made.
     std::vector<int> SureHolders(const TCall &c, TSec now) const
     {
@@ -409,43 +507,116 @@ struct TFacts {
                    (st.Possible(now).Contains(c.made) || HadIt(st, c, false, now));
         });
     }
-    // Why the call, made while another guest had the room, may not be paid by stay `payer` (whose time there was
-    // typed when `payerTyped`): empty where he may pay it (he had the room then as well, nobody surely had it, or
-    // a typed time or the upgrade leaves it unknown whose it was).
-    QString OthersCall(const TCall &c, int payer, bool payerTyped, TSec now) const
+    // The seconds stay `stay` had (or may have had) room `room`, up to `now`.
+    TSpans StayPossible(int stay, int room, TSec now) const
     {
-        const std::vector<int> holders = SureHolders(c, now);
-        if (holders.empty() || payerTyped || PerhapsHadIt(payer, c, now))
+        TSpans had;
+        for (const TStint &st : stints)
+            if (st.stay == stay && st.room == room)
+                had.Add(st.Possible(now));
+        return had;
+    }
+    // The seconds stay `stay` was checked out of room `room` before an undo brought it back.
+    TSpans CheckedOutOf(int stay, int room) const
+    {
+        TSpans out;
+        for (const TCheckedOut &o : outs)
+            if (o.stay == stay && o.room == room)
+                out.Add(o.Out());
+        return out;
+    }
+    // The seconds of room `room` from the moments its bills in force closed untyped before step `before` were
+    // settled to the moments they closed: their records keep the settling's moment as their end.
+    TSpans UntypedEnds(int room, int before) const
+    {
+        TSpans ends;
+        for (const TBill &b : bills)
+            if (b.room == room && b.InForce() && b.untyped && b.closedStep < before)
+                ends.Add(Sec(b.recorded) + 1, Sec(b.closedAt));
+        return ends;
+    }
+    // Why stay `payer` (whose time there was typed when `payerTyped`) may not pay the call: it was made while he
+    // did not have its room (another guest had it, the room stood empty, or he was checked out before an undo).
+    // Empty where he may: he had the room then, or may have had it (the second it changed hands; on the server
+    // the seconds between a step's moment and the moment its bill closed), or he or the guest who had it typed
+    // a time. Where the books cannot know whose it is (the stated limits), empty with `limit` set.
+    QString NotHeld(const TCall &c, int payer, bool payerTyped, TSec now, std::optional<TLimit> &limit) const
+    {
+        limit.reset();
+        if (payerTyped || PerhapsHadIt(payer, c, now))
             return QString();
+        const std::vector<int> holders = SureHolders(c, now);
         QStringList names;
-        std::set<int> holderStays;
+        bool holdersLeft = true; // every guest who had the room had left it when the call was stored
         for (int h : holders) {
             const TStint &st = stints[size_t(h)];
-            // The reset of the registration serials takes away every record of the stay: a call it made that is
-            // stamped into a later guest's time (stamped ahead) can no longer be told from his.
-            // Nor can the books tell a call stamped in the second between the step's moment and the moment that
+            // Nor can the books tell a call stamped in the seconds between a step's moment and the moment that
             // stay's bill closed (on the server): they hold its stamp, not when it was stored.
-            if (st.typed || stays[size_t(st.stay)].state == TStayState::Reset || st.unsure.Contains(Sec(c.stamp)))
+            if (st.typed || st.unsure.Contains(Sec(c.stamp)))
                 return QString();
-            holderStays.insert(st.stay);
             names << stays[size_t(st.stay)].name;
+            holdersLeft = holdersLeft && ReportedAfterHeLeft(st, c);
         }
+        // The payer's time, up to the stamp where he is in house (his open time comes to hold it).
+        const TSpans payerTime = StayPossible(payer, c.user, std::max(now, Sec(c.stamp)));
         if (upgrade.step >= 0 && c.made <= upgrade.moment) {
-            // Whom the records gave that second when the upgrade made the times again.
+            // What the upgrade cannot know: when a stay undone before it was checked out, the time of a record
+            // deleted before it up to its first call, the time of a bill closed untyped from its settling on.
+            for (const TCheckedOut &o : outs)
+                if (o.stay == payer && o.room == c.user && o.undoStep < upgrade.step && o.Out().Contains(c.made)) {
+                    limit = TLimit::UpgradeCheckedOut;
+                    return QString();
+                }
+            for (const TBill &b : bills)
+                if (b.remade && b.room == c.user && b.stay != payer &&
+                    TSpans(Sec(b.from), Sec(b.closedAt)).Minus(b.remadeTime).Contains(c.made)) {
+                    limit = TLimit::UpgradeDeleted;
+                    return QString();
+                }
+            if (UntypedEnds(c.user, upgrade.step).Contains(c.made)) {
+                limit = TLimit::UpgradeUntypedEnd;
+                return QString();
+            }
+            // Whom the records gave that second: to more than one guest, the order of their bills is not known.
             std::set<int> known;
             for (const auto &[key, spans] : upgrade.known)
                 if (key.first == c.user && spans.Contains(c.made))
                     known.insert(key.second);
-            if (known.empty() || !std::includes(holderStays.begin(), holderStays.end(), known.begin(), known.end()))
+            if (known.size() > 1)
                 return QString();
         }
-        return names.join(QStringLiteral(" and "));
+        // The reset of the registration serials took away the bill the call was on: stamped into a later guest's
+        // time, it can no longer be told from his.
+        if (c.wipedAt >= 0 && stays[size_t(payer)].step > c.wipedAt && payerTime.Contains(Sec(c.stamp))) {
+            limit = TLimit::ResetWiped;
+            return QString();
+        }
+        // Stamped ahead and stored after the guest who made it had left, or made while the room stood empty: the
+        // books know its stamp alone, and the guest who had the room after it was made and before its stamp (whose
+        // time holds the stamp, or who closed his bill after it was stored) cannot be told from its maker.
+        if (c.StampedAhead() && !payerTime.Meet(TSpans(c.made + 1, Sec(c.stamp))).Empty()) {
+            if (holders.empty()) {
+                limit = TLimit::AheadFromEmptyRoom;
+                return QString();
+            }
+            if (holdersLeft) {
+                limit = TLimit::AheadReportedLate;
+                return QString();
+            }
+        }
+        if (!names.isEmpty())
+            return names.join(QStringLiteral(" and ")) + QStringLiteral(" had the room");
+        return CheckedOutOf(payer, c.user).Contains(c.made) ? QStringLiteral("he was checked out")
+                                                            : QStringLiteral("the room stood empty");
     }
 };
 
 // --- Steps -----------------------------------------------------------------------------------------------
 
-enum class TKind { CheckIn, Call, CheckOut, TeamCheckOut, Move, Undo, Delete, Edit, Reset, Upgrade };
+// A check-out, single or of a team, is settled (结算费用) and confirmed (确认), each when its step runs; before
+// them the window may have set its time when the room was picked (Pick: the time nobody typed). A check-out step
+// without a settling before it settles at its own moment.
+enum class TKind { CheckIn, Call, Pick, Settle, CheckOut, TeamCheckOut, Move, Undo, Delete, Edit, Reset, Upgrade };
 
 inline const char *KindName(TKind kind)
 {
@@ -454,6 +625,10 @@ inline const char *KindName(TKind kind)
         return "check-in";
     case TKind::Call:
         return "call";
+    case TKind::Pick:
+        return "room picked";
+    case TKind::Settle:
+        return "settling";
     case TKind::CheckOut:
         return "check-out";
     case TKind::TeamCheckOut:
@@ -485,6 +660,8 @@ struct TStep {
     bool team = false; // CheckIn: a room of a team
     int table = 0;     // Call
     bool account = false;
+    QDateTime made; // Call: when it was made, where the exchange stamped it later and reported it late
+    int wait = 0;   // on the server: seconds of real time to let pass after the step before
 };
 
 enum class TOutcome { Done, Refused, Skipped };
@@ -496,11 +673,23 @@ struct TFault {
 
 // The skeletons of histories that the random steps fill in: guests of room 101 checked out and undone in
 // turn, an undo after a later guest's record was deleted (with the upgrade between or not).
-enum class TPlan { None, TwoInTurn, ThreeInTurn, DeletedThenUndo };
+enum class TPlan { None, TwoInTurn, ThreeInTurn, DeletedThenUndo, MistakenCheckOut };
 struct TPlanned {
     TKind kind = TKind::CheckIn;
     int guest = 0;     // index into the plan's guests
     bool late = false; // Call: a late report of a second the guest had the room; else his own call, stored at once
+    bool soon = false; // within a minute of the step before
+};
+
+// What a check-out window holds for a stay between its steps: the time it set when the room was picked, and
+// what it settled.
+struct TDesk {
+    QDateTime picked; // invalid: not picked
+    bool settled = false;
+    int settledStep = -1;
+    QDateTime time;                         // the time settled at as typed (invalid: nobody typed it)
+    TRoomOption stay;                       // a single stay as settled
+    std::map<int, TSettledItems> teamRooms; // a team's rooms as settled
 };
 
 } // namespace billprop
@@ -551,23 +740,33 @@ protected:
         TFacts facts;
         std::vector<TStep> steps;
         QStringList log;
-        QDateTime base;                 // where its clock began
-        qint64 shift = 0;               // a replay on the server: its times moved by this many seconds
-        QDateTime clock;                // SQLite: the clock of the last step
-        QDateTime now;                  // the time of the last step
-        int step = -1;                  // the step run last
-        std::vector<QDateTime> moments; // times the history has used (for steps on their boundaries)
-        int lastOut = -1;               // the stay checked out last
-        bool everyStep = true;          // the charges of the stays in house checked after every step
-        std::vector<int> postedTo;      // by call: the bill the books had it on at the last check, or -1
-        bool replayed = false;          // its end was compared with the upgrade's replay
+        QDateTime base;                             // where its clock began
+        qint64 shift = 0;                           // a replay on the server: its times moved by this many seconds
+        QDateTime clock;                            // SQLite: the clock of the last step
+        QDateTime now;                              // the time of the last step
+        int step = -1;                              // the step run last
+        std::vector<QDateTime> moments;             // times the history has used (for steps on their boundaries)
+        int lastOut = -1;                           // the stay checked out last
+        bool everyStep = true;                      // the charges of the stays in house checked after every step
+        std::vector<int> postedTo;                  // by call: the bill the books had it on at the last check, or -1
+        std::map<int, TSpans> times;                // by bill: its time as the books kept it at the last check
+        bool replayed = false;                      // its end was compared with the upgrade's replay
+        std::map<int, TDesk> desks;                 // by the step that checked the stay in
+        std::deque<TStep> queue;                    // steps of a check-out or room change under way, to come next
+        std::set<std::tuple<int, int, int>> limits; // (limit, call or bill, stay) let pass as a stated limit
     };
 
     // What all histories of a run did.
     struct TTally {
         int histories = 0, steps = 0, failed = 0, replayed = 0, replayCalls = 0;
         std::map<QString, int> outcomes, plans;
+        std::map<TLimit, int> limits;
+        qint64 shrinkMs = 0;             // of the time: shrinking failed histories
+        int reportedLate[3] = {0, 0, 0}; // stamped ahead, reported after the maker's bill closed: on his bill,
+                                         // another guest's, none
     };
+    // A limit met by call `what` (or bill -1 - `what`), once a history (and stay, for a bill).
+    static void Count(TRun &r, TLimit limit, int what, int stay = -1) { r.limits.insert({int(limit), what, stay}); }
 
     static constexpr const char *kBase = "2024-05-01 08:00:00";
 
@@ -690,9 +889,10 @@ protected:
         st.typed = st.typed || typedEnd;
     }
 
-    // A bill of the stay closed at `written` over its time in its room up to the end `stated`.
+    // A bill of the stay closed at `written` over its time in its room up to the end `stated` (untyped: up to the
+    // moment it closed), its record keeping the end `recorded`.
     void Closed(TRun &r, int stay, const TBillKey &key, const QString &name, const QDateTime &stated,
-                const QDateTime &written)
+                const QDateTime &recorded, bool untyped, const QDateTime &written)
     {
         const TStay &s = r.facts.stays[size_t(stay)];
         TBill b;
@@ -702,12 +902,14 @@ protected:
         b.stint = s.stint;
         b.room = s.room;
         b.from = s.from;
-        b.stated = stated;
+        b.stated = untyped ? written : stated;
+        b.recorded = recorded;
+        b.untyped = untyped;
         b.closedAt = written;
-        b.to = std::min(stated, written);
+        b.to = std::min(b.stated, written);
         b.closedStep = r.step;
         r.facts.bills.push_back(b);
-        r.moments.push_back(stated);
+        r.moments.push_back(recorded);
         r.moments.push_back(written);
     }
 
@@ -720,12 +922,31 @@ protected:
     }
     int IndexOf(const TRun &r, const TStay *s) const { return int(s - r.facts.stays.data()); }
 
+    // A check-out refused because its bill moved since it was settled: only a charged call of its rooms stored
+    // since can have moved it (nothing else happens between the steps of a check-out), and the refusal names it.
+    void CheckMoved(const TRun &r, const QString &moved, const std::set<int> &rooms, const TDesk &desk)
+    {
+        const bool called = std::any_of(r.facts.calls.begin(), r.facts.calls.end(), [&](const TCall &c) {
+            return c.Charged() && rooms.count(c.user) > 0 && c.storedStep > desk.settledStep;
+        });
+        if (!desk.settled || !called || !moved.contains(QStringLiteral("话单")))
+            throw TFault{QStringLiteral("refused although no call came since it was settled: ") + moved};
+    }
+
     // Runs one step through the record operations and notes its facts when it was done.
     TOutcome Execute(TRun &r, const TStep &s, QString &what)
     {
         TFacts &f = r.facts;
         QDateTime now;
         if (Pg()) {
+            // Real time passes on the server: the seconds the clerk took.
+            if (s.wait > 0) {
+                QElapsedTimer waited;
+                waited.start();
+                for (const QDateTime until = ServerNow().addSecs(s.wait); ServerNow() < until;)
+                    QThread::msleep(20);
+                m_waitedMs += waited.elapsed();
+            }
             now = ServerNow();
         } else {
             qvclock::SetFixedNow(s.clock);
@@ -733,8 +954,14 @@ protected:
         }
         r.now = now;
         r.step = s.id;
-        const bool typed = s.time.isValid();
-        const QDateTime t = typed ? s.time.addSecs(r.shift) : now;
+        bool typed = s.time.isValid();
+        QDateTime t = typed ? s.time.addSecs(r.shift) : now;
+        // A check-out confirms what was settled: at its time.
+        if (const auto desk = r.desks.find(s.stay); (s.kind == TKind::CheckOut || s.kind == TKind::TeamCheckOut) &&
+                                                    desk != r.desks.end() && desk->second.settled) {
+            typed = desk->second.time.isValid();
+            t = typed ? desk->second.time : now;
+        }
         const QString when = typed ? QStringLiteral("stated %1").arg(TimeText(t)) : QStringLiteral("at the moment");
         TStay *stay = s.stay >= 0 ? f.StayOfStep(s.stay) : nullptr;
         QString refusal;
@@ -799,7 +1026,13 @@ protected:
             c.free = s.table == kLocalCallTable && !r.countAll && bit <= r.freeBelowBit;
             c.stamp = t;
             c.stored = Sec(now);
-            c.made = std::min(Sec(t), c.stored);
+            if (s.made.isValid()) {
+                c.made = std::min(Sec(s.made.addSecs(r.shift)), c.stored);
+                c.asStored = false;
+            } else {
+                c.made = std::min(Sec(t), c.stored);
+                c.asStored = Sec(t) >= c.stored;
+            }
             c.storedStep = s.id;
             f.calls.push_back(c);
             r.moments.push_back(t);
@@ -809,36 +1042,117 @@ protected:
                        .arg(UserName(s.room), s.account ? QStringLiteral(" under an account code") : QString(),
                             c.free ? QStringLiteral(" free") : QString(), c.table)
                        .arg(c.id)
-                       .arg(TimeText(t), early > 0   ? QStringLiteral(" (%1 s ahead, made as stored)").arg(early)
+                       .arg(TimeText(t), !c.asStored ? QStringLiteral(" (made %1, %2 s ahead, stored %3 s later)")
+                                                           .arg(SecText(c.made))
+                                                           .arg(Sec(t) - c.made)
+                                                           .arg(c.stored - c.made)
+                                         : early > 0 ? QStringLiteral(" (%1 s ahead, made as stored)").arg(early)
                                          : early < 0 ? QStringLiteral(" (stored %1 s later)").arg(-early)
                                                      : QString());
+            return TOutcome::Done;
+        }
+        case TKind::Pick: {
+            if (!stay || stay->state != TStayState::InHouse)
+                return TOutcome::Skipped;
+            // The window sets its time to the server's when the room is picked (the team page shown, the
+            // room-change window opened); nobody typed it.
+            TDesk &desk = r.desks[s.stay];
+            desk = TDesk();
+            desk.picked = now;
+            r.moments.push_back(now);
+            what = QStringLiteral("the window picks %1, its time set to %2").arg(StayText(*stay), TimeText(now));
+            return TOutcome::Done;
+        }
+        case TKind::Settle: {
+            if (!stay || stay->state != TStayState::InHouse)
+                return TOutcome::Skipped;
+            TDesk &desk = r.desks[s.stay];
+            desk.settled = false;
+            // As the desk settles: at the time typed, else "now", the server's time.
+            const QDateTime at = typed ? t : dmConnect->GetServerTime();
+            if (stay->team > 0) {
+                TTuanDuiInfo team;
+                if (!team.LoadByTeamId(stay->team, "TuanDuiHuiYiDengJi"))
+                    throw TFault{QStringLiteral("the team of an in-house stay is not in house")};
+                if (!Try(refusal, [&] { QvTransaction([&] { RecomputeTeam(team, at, true, false, typed); }); }))
+                    return refused(std::any_of(f.stays.begin(), f.stays.end(), [&](const TStay &x) {
+                        return x.state == TStayState::InHouse && x.team == stay->team && at < x.djTime;
+                    }));
+                desk.teamRooms = team.SettledRooms;
+            } else {
+                TRoomOption out;
+                out.LoadByDjlsh(stay->djlsh, "RuZhuDengJi");
+                if (!Try(refusal, [&] { out.CalcCharges(true, at, typed); }))
+                    return refused(at < stay->djTime);
+                desk.stay = out;
+            }
+            desk.settled = true;
+            desk.settledStep = s.id;
+            desk.time = typed ? t : QDateTime();
+            r.moments.push_back(at);
+            what = QStringLiteral("%1%2 settled, %3")
+                       .arg(stay->team > 0 ? QStringLiteral("team %1 of ").arg(stay->team) : QString(), StayText(*stay),
+                            typed ? when : QStringLiteral("at the moment (%1)").arg(TimeText(at)));
             return TOutcome::Done;
         }
         case TKind::CheckOut: {
             if (!stay || stay->state != TStayState::InHouse || stay->team > 0)
                 return TOutcome::Skipped;
+            const TDesk desk = r.desks[s.stay];
+            r.desks.erase(s.stay);
             TRoomOption out;
-            out.LoadByDjlsh(stay->djlsh, "RuZhuDengJi");
+            QDateTime at = typed ? t : now;
+            // As the desk settles (again): at the time typed, else at the server's time.
+            const auto settle = [&] {
+                at = typed ? t : dmConnect->GetServerTime();
+                out.LoadByDjlsh(stay->djlsh, "RuZhuDengJi");
+                out.CalcCharges(true, at, typed);
+            };
+            const auto confirm = [&] {
+                out.jzYuan = QStringLiteral("收银员");
+                out.jzStyle = QStringLiteral("现金");
+                out.CheckOut();
+            };
+            QString moved;
             if (!Try(refusal, [&] {
-                    out.CalcCharges(true, t);
-                    out.jzYuan = QStringLiteral("收银员");
-                    out.jzStyle = QStringLiteral("现金");
-                    out.CheckOut();
+                    if (desk.settled)
+                        out = desk.stay;
+                    else
+                        settle();
+                    try {
+                        confirm();
+                    } catch (const ESettledBillMoved &e) {
+                        // The clerk settles again and confirms.
+                        moved = e.Message().simplified();
+                        settle();
+                        confirm();
+                    }
                 }))
-                return refused(t < stay->djTime);
+                return refused(at < stay->djTime);
+            if (!moved.isEmpty())
+                CheckMoved(r, moved, {stay->room}, desk);
             const QDateTime written = CheckOutWritten(stay->djlsh);
             CheckWritten(written, now, "check-out record");
             Leave(r, *stay, now, written, typed && t < written);
-            Closed(r, IndexOf(r, stay), {stay->djlsh, 0}, stay->name + QStringLiteral("'s check-out"), t, written);
+            Closed(r, IndexOf(r, stay), {stay->djlsh, 0}, stay->name + QStringLiteral("'s check-out"), t, out.jzTime,
+                   !typed, written);
             stay->state = TStayState::CheckedOut;
-            stay->jzTime = t;
+            stay->jzTime = out.jzTime;
             r.lastOut = stay->step;
-            what = QStringLiteral("%1 checks out, %2").arg(StayText(*stay), when);
+            what =
+                QStringLiteral("%1 checks out, %2%3%4")
+                    .arg(StayText(*stay), typed ? when : QStringLiteral("at the moment"),
+                         desk.settled ? QStringLiteral(" as settled at step #%1").arg(desk.settledStep) : QString(),
+                         moved.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" (refused: %1; settled again at %2)").arg(moved, TimeText(out.jzTime)));
             return TOutcome::Done;
         }
         case TKind::TeamCheckOut: {
             if (!stay || stay->state != TStayState::InHouse || stay->team == 0)
                 return TOutcome::Skipped;
+            const TDesk desk = r.desks[s.stay];
+            r.desks.erase(s.stay);
             std::vector<TStay *> leaving{stay};
             if (s.both)
                 for (TStay &other : f.stays)
@@ -847,61 +1161,103 @@ protected:
             TTuanDuiInfo team;
             if (!team.LoadByTeamId(stay->team, "TuanDuiHuiYiDengJi"))
                 throw TFault{QStringLiteral("the team of an in-house stay is not in house")};
+            QDateTime at = typed ? t : now;
+            std::map<int, TSettledItems> settled = desk.teamRooms;
+            // As the team page settles: every room computed at the time typed, else at the server's time.
+            const auto settle = [&] {
+                at = typed ? t : dmConnect->GetServerTime();
+                QvTransaction([&] { RecomputeTeam(team, at, true, false, typed); });
+                settled = team.SettledRooms;
+            };
+            // Then the rooms: each closes its bill over what the settling settled it on, as the check-out page
+            // hands it on.
+            const auto confirm = [&] {
+                team.LoadByTeamId(stay->team, "TuanDuiHuiYiDengJi");
+                team.SettledRooms = settled;
+                TqvStrItems<TRoomOption> rooms;
+                for (const TStay *x : leaving) {
+                    TRoomOption room;
+                    room.LoadByDjlsh(x->djlsh, "RuZhuDengJi");
+                    if (const auto it = settled.find(x->djlsh); it != settled.end())
+                        room.Settled = it->second;
+                    room.jzYuan = QStringLiteral("收银员");
+                    room.jzStyle = QStringLiteral("现金");
+                    rooms.Add(room.RoomNum, room);
+                }
+                team.CheckOutRooms(rooms);
+            };
+            QString moved;
             if (!Try(refusal, [&] {
-                    // As the team page settles and checks out: every room computed at the time, then the rooms.
-                    // Each room closes its bill over what the settling settled it on, as the check-out page
-                    // hands it on.
-                    QvTransaction([&] { RecomputeTeam(team, t, true, false); });
-                    const auto settled = team.SettledRooms;
-                    team.LoadByTeamId(stay->team, "TuanDuiHuiYiDengJi");
-                    TqvStrItems<TRoomOption> rooms;
-                    for (const TStay *x : leaving) {
-                        TRoomOption room;
-                        room.LoadByDjlsh(x->djlsh, "RuZhuDengJi");
-                        if (const auto it = settled.find(x->djlsh); it != settled.end())
-                            room.Settled = it->second;
-                        room.jzYuan = QStringLiteral("收银员");
-                        room.jzStyle = QStringLiteral("现金");
-                        rooms.Add(room.RoomNum, room);
+                    if (!desk.settled)
+                        settle();
+                    try {
+                        confirm();
+                    } catch (const ESettledBillMoved &e) {
+                        moved = e.Message().simplified();
+                        settle();
+                        confirm();
                     }
-                    team.CheckOutRooms(rooms);
                 }))
                 return refused(std::any_of(f.stays.begin(), f.stays.end(), [&](const TStay &x) {
-                    return x.state == TStayState::InHouse && x.team == stay->team && t < x.djTime;
+                    return x.state == TStayState::InHouse && x.team == stay->team && at < x.djTime;
                 }));
+            if (!moved.isEmpty()) {
+                std::set<int> rooms;
+                for (const TStay &x : f.stays)
+                    if (x.state == TStayState::InHouse && x.team == stay->team)
+                        rooms.insert(x.room);
+                CheckMoved(r, moved, rooms, desk);
+            }
             QStringList names;
             for (TStay *x : leaving) {
                 const QDateTime written = CheckOutWritten(x->djlsh);
                 CheckWritten(written, now, "check-out record");
+                TRoomOption record;
+                record.LoadByDjlsh(x->djlsh, "LvKeJieZhangJiLu");
                 Leave(r, *x, now, written, typed && t < written);
-                Closed(r, IndexOf(r, x), {x->djlsh, 0}, x->name + QStringLiteral("'s check-out"), t, written);
+                Closed(r, IndexOf(r, x), {x->djlsh, 0}, x->name + QStringLiteral("'s check-out"), t, record.jzTime,
+                       !typed, written);
                 x->state = TStayState::CheckedOut;
-                x->jzTime = t;
+                x->jzTime = record.jzTime;
                 r.lastOut = x->step;
                 names << StayText(*x);
             }
-            what = QStringLiteral("team %1 checks out, %2: %3")
+            what = QStringLiteral("team %1 checks out, %2%3: %4%5")
                        .arg(stay->team)
-                       .arg(when, names.join(QStringLiteral(", ")));
+                       .arg(typed ? when : QStringLiteral("at the moment"),
+                            desk.settled ? QStringLiteral(" as settled at step #%1").arg(desk.settledStep) : QString(),
+                            names.join(QStringLiteral(", ")),
+                            moved.isEmpty()
+                                ? QString()
+                                : QStringLiteral(" (refused: %1; settled again at %2)").arg(moved, TimeText(at)));
             return TOutcome::Done;
         }
         case TKind::Move: {
             if (!stay || stay->state != TStayState::InHouse || stay->room == s.room || f.InHouseIn(s.room))
                 return TOutcome::Skipped;
+            const TDesk desk = r.desks[s.stay];
+            r.desks.erase(s.stay);
             TRoomOption moving;
             moving.LoadByDjlsh(stay->djlsh, "RuZhuDengJi");
-            if (!Try(refusal, [&] { ChangeStayRoom(moving, UserName(s.room), 180, t, QStringLiteral("前台"), 0); }))
-                return refused(t < stay->djTime);
+            // The window's time: typed, else the one it set when it opened (which the change does not use: a
+            // time nobody typed is "now", the moment the old room's bill closes).
+            const QDateTime windowTime = typed ? t : desk.picked.isValid() ? desk.picked : now;
+            if (!Try(refusal, [&] {
+                    ChangeStayRoom(moving, UserName(s.room), 180, windowTime, QStringLiteral("前台"), 0, typed);
+                }))
+                return refused((typed ? t : now) < stay->djTime);
             const auto [hf, written] = LastRoomChange(stay->djlsh);
             CheckWritten(written, now, "room change");
             const QString from = UserName(stay->room);
             // A time stated earlier than the change was written cuts into the guest's time in the old room and
-            // gives him time in the new one he did not have; one stated later is the moment for both.
+            // gives him time in the new one he did not have; one stated later is the moment for both, and so is
+            // one nobody typed.
             const bool typedEarlier = typed && t < written;
+            const QDateTime changed = typed ? t : written;
             Leave(r, *stay, now, written, typedEarlier);
             Closed(r, IndexOf(r, stay), {stay->djlsh, hf},
-                   QStringLiteral("%1's room change %2→%3 (#%4)").arg(stay->name, from, UserName(s.room)).arg(hf), t,
-                   written);
+                   QStringLiteral("%1's room change %2→%3 (#%4)").arg(stay->name, from, UserName(s.room)).arg(hf),
+                   changed, changed, !typed, written);
             // The guest is in the new room from the moment the change was done (on the server somewhere between
             // the step's moment and the moment it was written); its stated time there begins at the time stated,
             // or, where that is later, at the moment written.
@@ -915,29 +1271,70 @@ protected:
             stay->stint = int(f.stints.size());
             f.stints.push_back(st);
             stay->room = s.room;
-            stay->djTime = t;
-            stay->from = std::min(t, written);
-            what =
-                QStringLiteral("%1 moves from %2, %3 (written %4)").arg(StayText(*stay), from, when, TimeText(written));
+            stay->djTime = changed;
+            stay->from = std::min(changed, written);
+            what = QStringLiteral("%1 moves from %2, %3%4 (written %5)")
+                       .arg(StayText(*stay), from, typed ? when : QStringLiteral("at the moment"),
+                            !typed && desk.picked.isValid()
+                                ? QStringLiteral(", the window opened at %1").arg(TimeText(desk.picked))
+                                : QString(),
+                            TimeText(written));
             return TOutcome::Done;
         }
         case TKind::Undo: {
             if (!stay || stay->state != TStayState::CheckedOut)
                 return TOutcome::Skipped;
+            const int bill = f.BillInForce({stay->djlsh, 0});
+            if (bill < 0)
+                throw TFault{QStringLiteral("the check-out to undo has no bill")};
+            const TBill &undone = f.bills[size_t(bill)];
+            // Where the undone bill's time ended, as the books kept it (without a piece, where it was stated, up
+            // to the moment it closed, as its record keeps them).
+            const auto kept = r.times.find(bill);
+            const TSec ended = kept != r.times.end() && !kept->second.Empty()
+                                   ? kept->second.Nth(kept->second.Seconds() - 1)
+                                   : std::min(Sec(undone.recorded), Sec(undone.closedAt));
             TRoomOption record;
             record.LoadByDjlsh(stay->djlsh, "LvKeJieZhangJiLu");
             if (!Try(refusal, [&] { record.UndoCheckOut(); }))
                 return refused(f.InHouseIn(stay->room) != nullptr || stay->jzTime.addDays(1) < now);
-            const int bill = f.BillInForce({stay->djlsh, 0});
-            if (bill < 0)
-                throw TFault{QStringLiteral("the undone check-out has no bill")};
             f.bills[size_t(bill)].endedStep = s.id;
             f.bills[size_t(bill)].undone = true;
-            // The guest has the room again from now on, not for the time since he left.
-            f.stints[size_t(stay->stint)].openFrom = Sec(now);
-            f.stints[size_t(stay->stint)].steps.push_back({s.id, true});
+            // The time he was checked out, as the undo keeps it: from the second after the end of the undone
+            // bill's time to the second before the undo's moment (on the server within the step).
+            TCheckedOut o;
+            o.stay = IndexOf(r, stay);
+            o.djlsh = stay->djlsh;
+            o.room = stay->room;
+            o.from = ended + 1;
+            o.left = Sec(f.bills[size_t(bill)].closedAt);
+            o.undoStep = s.id;
+            o.at = Sec(now);
+            if (Pg()) {
+                // Without a row the undo's moment came no later than the second after the bill's time ended
+                // (a time before the step's moment: a row is missing, which the books' check tells).
+                const TSec latest = Sec(ServerNow()) + 1;
+                o.at = std::max(Sec(now), std::min(o.from, latest));
+                ForRows("select djlsh, HuanFangId, FromTime, XieRuTime from ZhangDanShiDuan", [&](QSqlQuery &q) {
+                    if (q.value(0).toInt() == o.djlsh && q.value(1).toInt() == -2 &&
+                        Sec(DateTimeOf(q.value(2))) == o.from)
+                        o.at = Sec(DateTimeOf(q.value(3)));
+                });
+                if (o.at < Sec(now) || o.at > latest)
+                    throw TFault{QStringLiteral("the undo's checked-out time ends at %1, the step ran at %2")
+                                     .arg(SecText(o.at - 1), TimeText(now))};
+            }
+            o.to = o.at - 1;
+            f.outs.push_back(o);
+            // The guest has the room again from now on, not for the time he was checked out.
+            TStint &st = f.stints[size_t(stay->stint)];
+            st.openFrom = Sec(now);
+            st.unsure.Add(Sec(now), o.at - 1);
+            st.steps.push_back({s.id, true});
             stay->state = TStayState::InHouse;
-            what = QStringLiteral("%1's check-out undone").arg(StayText(*stay));
+            r.moments.push_back(QDateTime::fromSecsSinceEpoch(o.at));
+            what = QStringLiteral("%1's check-out undone (checked out %2)")
+                       .arg(StayText(*stay), TSpans(o.from, o.to).Text());
             return TOutcome::Done;
         }
         case TKind::Delete: {
@@ -990,6 +1387,12 @@ protected:
             for (TStay &x : f.stays)
                 if (x.state != TStayState::InHouse)
                     x.state = TStayState::Reset;
+            // The calls on the bills it took away are on none now; the checked-out times go with them.
+            for (size_t i = 0; i < r.postedTo.size(); ++i)
+                if (r.postedTo[i] >= 0)
+                    f.calls[i].wipedAt = s.id;
+            for (TCheckedOut &o : f.outs)
+                o.gone = true;
             f.lastReset = s.id;
             what = QStringLiteral("registration serials reset");
             return TOutcome::Done;
@@ -1005,28 +1408,42 @@ protected:
 
     // The bills' times as the books keep them, by bill in force; a piece of no bill in force, or pieces of one
     // bill that overlap, are faults.
-    std::map<int, TSpans> BillTimes(const TFacts &f)
+    // A row of the bills' times with bill number -2: no bill's, the time a stay was checked out before an undo.
+    struct TOutRow {
+        int djlsh = 0;
+        QString room;
+        TSec from = 0, to = 0, at = 0;
+    };
+    // (Rows -2 apart, into `outRows`.)
+    std::map<int, TSpans> BillTimes(const TFacts &f, std::vector<TOutRow> *outRows = nullptr)
     {
         std::map<int, TSpans> times;
         std::map<int, qint64> seconds;
         QString fault;
-        ForRows("select djlsh, HuanFangId, RoomNum, FromTime, ToTime from ZhangDanShiDuan", [&](QSqlQuery &q) {
-            const int bill = f.BillInForce({q.value(0).toInt(), q.value(1).toInt()});
-            const TSec from = Sec(DateTimeOf(q.value(3))), to = Sec(DateTimeOf(q.value(4)));
-            const QString text =
-                QStringLiteral("%1 from %2 to %3").arg(q.value(2).toString().trimmed(), SecText(from), SecText(to));
-            if (bill < 0) {
-                fault = QStringLiteral("the books keep the time of stay %1's bill %2 (%3), which is not in force")
-                            .arg(q.value(0).toInt())
-                            .arg(q.value(1).toInt())
-                            .arg(text);
-                return;
-            }
-            if (q.value(2).toString().trimmed() != UserName(f.bills[size_t(bill)].room) || from > to)
-                fault = QStringLiteral("%1 keeps the time %2").arg(f.BillName(bill), text);
-            times[bill].Add(from, to);
-            seconds[bill] += to - from + 1;
-        });
+        ForRows(
+            "select djlsh, HuanFangId, RoomNum, FromTime, ToTime, XieRuTime from ZhangDanShiDuan", [&](QSqlQuery &q) {
+                const TSec from = Sec(DateTimeOf(q.value(3))), to = Sec(DateTimeOf(q.value(4)));
+                if (q.value(1).toInt() == -2) {
+                    if (outRows)
+                        outRows->push_back({q.value(0).toInt(), q.value(2).toString().trimmed(), from, to,
+                                            Sec(DateTimeOf(q.value(5)))});
+                    return;
+                }
+                const int bill = f.BillInForce({q.value(0).toInt(), q.value(1).toInt()});
+                const QString text =
+                    QStringLiteral("%1 from %2 to %3").arg(q.value(2).toString().trimmed(), SecText(from), SecText(to));
+                if (bill < 0) {
+                    fault = QStringLiteral("the books keep the time of stay %1's bill %2 (%3), which is not in force")
+                                .arg(q.value(0).toInt())
+                                .arg(q.value(1).toInt())
+                                .arg(text);
+                    return;
+                }
+                if (q.value(2).toString().trimmed() != UserName(f.bills[size_t(bill)].room) || from > to)
+                    fault = QStringLiteral("%1 keeps the time %2").arg(f.BillName(bill), text);
+                times[bill].Add(from, to);
+                seconds[bill] += to - from + 1;
+            });
         // Pieces of one bill that overlap hold fewer seconds together than one by one.
         for (const auto &[bill, spans] : times)
             if (spans.Seconds() != seconds[bill])
@@ -1078,6 +1495,8 @@ protected:
             throw TFault{QStringLiteral("refused: ") + refusal};
         f.upgrade.step = r.step;
         f.upgrade.moment = Sec(r.now);
+        for (TCheckedOut &o : f.outs)
+            o.gone = true;             // the rows -2 went with the times
         std::map<int, TSec> firstCall; // by bill
         for (size_t i = 0; i < r.postedTo.size(); ++i) {
             const int bill = r.postedTo[i];
@@ -1089,7 +1508,9 @@ protected:
             TBill &b = f.bills[i];
             if (!b.InForce())
                 continue;
-            TSpans known = b.Stated();
+            // What its record states: up to the end it keeps (the moment it was settled at, where nobody typed
+            // one), or the moment it closed.
+            TSpans known(Sec(b.from), std::min(Sec(b.recorded), Sec(b.closedAt)));
             if (b.deleted) {
                 b.remade = true;
                 const TSec closed = Sec(b.closedAt);
@@ -1110,9 +1531,16 @@ protected:
                 continue;
             const TSpans before = live.count(int(i)) ? live.at(int(i)) : TSpans();
             const TSpans after = remade.count(int(i)) ? remade.at(int(i)) : TSpans();
-            if (before != after)
+            if (before == after)
+                continue;
+            // The records of the bills closed untyped keep the moments they were settled at as their ends: the
+            // seconds from then to their closing are all the upgrade may see otherwise.
+            TSpans differ = before.Minus(after);
+            differ.Add(after.Minus(before));
+            if (!f.UntypedEnds(b.room, r.step).Holds(differ))
                 throw TFault{QStringLiteral("made again by the upgrade, %1 keeps the time %2; it kept %3")
                                  .arg(b.name, after.Text(), before.Text())};
+            Count(r, TLimit::UpgradeUntypedEnd, -1 - int(i));
         }
         what = QStringLiteral("the bills' times made again by the upgrade of a database that kept their calls only");
         return TOutcome::Done;
@@ -1209,11 +1637,14 @@ protected:
                     .arg(c.storedStep)
                     .arg(b.name)
                     .arg(b.closedStep);
-            const QString other = f.OthersCall(c, b.stay, f.stints[size_t(b.stint)].typed, now);
-            if (!other.isEmpty())
-                return QStringLiteral("c%1, made %2 while %3 had %4, is posted to %5")
+            std::optional<TLimit> limit;
+            const QString notHeld = f.NotHeld(c, b.stay, f.stints[size_t(b.stint)].typed, now, limit);
+            if (limit)
+                Count(r, *limit, int(i));
+            if (!notHeld.isEmpty())
+                return QStringLiteral("c%1, made %2 in %3 while %4, is posted to %5")
                     .arg(i)
-                    .arg(SecText(c.made), other, UserName(c.user), b.name);
+                    .arg(SecText(c.made), UserName(c.user), notHeld, b.name);
         }
         // (a) A call stays on its bill until that bill is undone or reset.
         for (size_t i = 0; i < r.postedTo.size() && i < postedTo.size(); ++i) {
@@ -1263,7 +1694,9 @@ protected:
         // (d) The bills' times: no two guests' meet in a room; each within its stated time (a deleted record's
         // made again from its calls: up to the moment it closed); each holds the time its guest had the room
         // alone, unless he typed a time.
-        const std::map<int, TSpans> times = BillTimes(f);
+        std::vector<TOutRow> outRows;
+        const std::map<int, TSpans> times = BillTimes(f, &outRows);
+        r.times = times;
         for (const auto &[one, a] : times)
             for (const auto &[other, b] : times) {
                 const TBill &x = f.bills[size_t(one)], &y = f.bills[size_t(other)];
@@ -1287,6 +1720,66 @@ protected:
             if (!pieces.Holds(alone))
                 return QStringLiteral("%1 keeps the time %2, its guest had %3 alone in %4")
                     .arg(b.name, pieces.Text(), alone.Text(), UserName(b.room));
+            // Nor a second its guest did not have the room (before he came, after he left, while he was checked
+            // out), but for what the upgrade cannot know: when a stay undone before it was checked out. A deleted
+            // record's time made again from its calls keeps to its bounds above.
+            if (b.remade)
+                continue;
+            TSpans extra = pieces.Minus(f.StayPossible(b.stay, b.room, now));
+            if (!extra.Empty() && f.upgrade.step >= 0) {
+                TSpans unknown;
+                for (const TCheckedOut &o : f.outs)
+                    if (o.stay == b.stay && o.room == b.room && o.undoStep < f.upgrade.step)
+                        unknown.Add(o.Out().Meet(TSpans(kLongAgo, f.upgrade.moment)));
+                if (!extra.Meet(unknown).Empty())
+                    Count(r, TLimit::UpgradeCheckedOut, -1 - int(bill));
+                extra = extra.Minus(unknown);
+            }
+            if (!extra.Empty())
+                return QStringLiteral("%1 keeps the time %2, its guest did not have %3 in %4")
+                    .arg(b.name, pieces.Text(), extra.Text(), UserName(b.room));
+        }
+
+        // (e) The times stays were checked out before an undo (rows -2): where the undos left them, each from the
+        // second after the end of the undone bill's time to the second before the undo's moment (its XieRuTime),
+        // in the stay's room (together, by stay and room: a time stated earlier may end a bill inside a time kept
+        // before), until the reset of the serials (or the upgrade step) takes them away; none of the stay's bills
+        // holds a second of them.
+        {
+            std::map<std::pair<int, QString>, TSpans> expected, kept;
+            std::map<int, std::set<TSec>> undos; // by djlsh: the undos' moments
+            std::map<std::pair<int, QString>, int> stayOf;
+            for (const TCheckedOut &o : f.outs)
+                if (!o.gone) {
+                    expected[{o.djlsh, UserName(o.room)}].Add(o.from, o.to);
+                    undos[o.djlsh].insert(o.at);
+                    stayOf[{o.djlsh, UserName(o.room)}] = o.stay;
+                }
+            for (const TOutRow &row : outRows) {
+                if (row.to != row.at - 1 || !undos[row.djlsh].count(row.at))
+                    return QStringLiteral("the books keep stay %1's checked-out time in %2 from %3 to %4 (undone at "
+                                          "%5), which no undo left")
+                        .arg(row.djlsh)
+                        .arg(row.room, SecText(row.from), SecText(row.to), SecText(row.at));
+                kept[{row.djlsh, row.room}].Add(row.from, row.to);
+            }
+            for (const auto &[key, spans] : expected)
+                if (!spans.Empty() && !kept.count(key))
+                    kept[key] = TSpans();
+            for (const auto &[key, spans] : kept) {
+                const TSpans want = expected.count(key) ? expected.at(key) : TSpans();
+                if (spans != want)
+                    return QStringLiteral("the books keep stay %1 checked out of %2 %3; the undos left %4")
+                        .arg(key.first)
+                        .arg(key.second, spans.Text(), want.Text());
+                if (!stayOf.count(key))
+                    continue;
+                for (const auto &[bill, pieces] : times)
+                    if (f.bills[size_t(bill)].stay == stayOf.at(key) &&
+                        UserName(f.bills[size_t(bill)].room) == key.second && !pieces.Meet(spans).Empty())
+                        return QStringLiteral("%1 keeps the time %2, of which %3 is when its guest was checked out")
+                            .arg(f.BillName(bill), pieces.Text(), pieces.Meet(spans).Text());
+            }
         }
 
         // (b) A guest who typed no time has on his bill every charged call he made while he had the room alone
@@ -1296,6 +1789,17 @@ protected:
         for (size_t bill = 0; bill < f.bills.size(); ++bill) {
             const TBill &b = f.bills[bill];
             const TStint &st = f.stints[size_t(b.stint)];
+            if (b.InForce() && st.typed && !b.untyped) {
+                // A call made before an end typed earlier but stamped after it (the exchange's clock ahead) is not
+                // that guest's: the books know its stamp alone.
+                for (size_t i = 0; i < f.calls.size(); ++i) {
+                    const TCall &c = f.calls[i];
+                    if (c.Charged() && c.user == b.room && c.storedStep <= b.closedStep && postedTo[i] != int(bill) &&
+                        c.StampedAhead() && c.made <= Sec(b.to) && Sec(c.stamp) > Sec(b.to) &&
+                        TFacts::HadIt(st, c, true, now))
+                        Count(r, TLimit::TypedEndAhead, int(i));
+                }
+            }
             if (!b.InForce() || st.typed)
                 continue;
             const TSpans unclear = f.Unclear(b.room, b.stay, now);
@@ -1304,6 +1808,10 @@ protected:
                 if (!c.Charged() || c.storedStep > b.closedStep || postedTo[i] == int(bill) ||
                     !TFacts::HadIt(st, c, true, now) || unclear.Contains(c.made) || st.unsure.Contains(Sec(c.stamp)))
                     continue;
+                if (TFacts::ReportedAfterHeLeft(st, c)) {
+                    Count(r, TLimit::AheadReportedLate, int(i));
+                    continue;
+                }
                 return QStringLiteral("c%1, made %2 while %3 had %4 and stored before %5 closed, is on %6")
                     .arg(i)
                     .arg(SecText(c.made), f.stays[size_t(b.stay)].name, UserName(b.room), b.name,
@@ -1353,8 +1861,13 @@ protected:
                         why = QStringLiteral("held by ") + f.BillName(postedTo[i]);
                     else if (keptFor[i] >= 0 && keptFor[i] != s.djlsh)
                         why = QStringLiteral("kept for stay %1").arg(keptFor[i]);
-                    else if (const QString other = f.OthersCall(c, int(index), st.typed, now); !other.isEmpty())
-                        why = QStringLiteral("made %1 while %2 had the room").arg(SecText(c.made), other);
+                    else {
+                        std::optional<TLimit> limit;
+                        if (const QString notHeld = f.NotHeld(c, int(index), st.typed, now, limit); !notHeld.isEmpty())
+                            why = QStringLiteral("made %1 while %2").arg(SecText(c.made), notHeld);
+                        if (limit)
+                            Count(r, *limit, int(i));
+                    }
                     if (!why.isEmpty())
                         return QStringLiteral("%1 in house up to %2 is charged c%3 (stamped %4), %5")
                             .arg(StayText(s), TimeText(to))
@@ -1362,6 +1875,10 @@ protected:
                             .arg(TimeText(c.stamp), why);
                 } else if (own && !st.typed && TFacts::HadIt(st, c, true, now) && !unclear.Contains(c.made) &&
                            !st.unsure.Contains(Sec(c.stamp))) {
+                    if (TFacts::ReportedAfterHeLeft(st, c)) {
+                        Count(r, TLimit::AheadReportedLate, int(i));
+                        continue;
+                    }
                     return QStringLiteral("%1 in house up to %2 is not charged c%3, made %4 while it had the room")
                         .arg(StayText(s), TimeText(to))
                         .arg(i)
@@ -1397,11 +1914,16 @@ protected:
         r.replayed = true;
         for (size_t i = 0; i < f.calls.size(); ++i) {
             const TCall &c = f.calls[i];
-            // The upgrade knows no call stamped after it was stored (it cannot tell that it was), none reported
-            // after a bill over its stamp closed, none in a time the upgrade never sees (a bill undone, deleted
-            // or reset, or a deleted record's time as an earlier upgrade made it from its calls), and not the
-            // order of two bills that closed in one second.
-            bool knowable = c.Charged() && !c.Ahead() && !OrderUnknown(f, c.user);
+            // The upgrade knows no call stamped after it was made or stored (it cannot tell that it was), none
+            // reported after a bill over its stamp closed, none in a time the upgrade never sees (a bill undone,
+            // deleted or reset, a deleted record's time as an earlier upgrade made it from its calls, a time a stay
+            // was checked out before an undo, a bill's time after the settling where nobody typed its end: the
+            // record keeps the settling's moment), and not the order of two bills that closed in one second.
+            bool knowable = c.Charged() && !c.Ahead() && !c.StampedAhead() && !OrderUnknown(f, c.user) &&
+                            !f.UntypedEnds(c.user, std::numeric_limits<int>::max()).Contains(Sec(c.stamp));
+            for (const TCheckedOut &o : f.outs)
+                if (o.room == c.user && TSpans(std::min(o.from, o.left + 1), o.at - 1).Contains(Sec(c.stamp)))
+                    knowable = false;
             for (const TBill &b : f.bills) {
                 if (b.room == c.user && b.Stated().Contains(Sec(c.stamp)) &&
                     (b.closedStep < c.storedStep || !b.InForce() || b.deleted))
@@ -1424,7 +1946,9 @@ protected:
                 continue;
             const TSpans before = liveTimes.count(int(bill)) ? liveTimes.at(int(bill)) : TSpans();
             const TSpans after = replayTimes.count(int(bill)) ? replayTimes.at(int(bill)) : TSpans();
-            if (before != after)
+            TSpans differ = before.Minus(after);
+            differ.Add(after.Minus(before));
+            if (!f.UntypedEnds(b.room, std::numeric_limits<int>::max()).Holds(differ))
                 return QStringLiteral("replayed through the upgrade, %1 keeps the time %2, live it kept %3")
                     .arg(b.name, after.Text(), before.Text());
         }
@@ -1439,6 +1963,9 @@ protected:
         r.log.clear();
         r.moments.clear();
         r.postedTo.clear();
+        r.times.clear();
+        r.desks.clear();
+        r.limits.clear();
         r.lastOut = -1;
         r.replayed = false;
         for (int i = 0;; ++i) {
@@ -1468,6 +1995,10 @@ protected:
                 QString key = QLatin1String(KindName(step->kind));
                 if (outcome == TOutcome::Refused)
                     key += QStringLiteral(" refused: ") + what.section(QStringLiteral("refused: "), 1).left(24);
+                else if (what.contains(QStringLiteral("settled again")))
+                    key += QStringLiteral(" refused as its bill moved, settled again");
+                else if (what.contains(QStringLiteral(" as settled at step")))
+                    key += QStringLiteral(" settled at a step before");
                 else if (step->kind == TKind::Call)
                     key = r.facts.calls.back().Ahead() ? QStringLiteral("call stamped ahead")
                           : Sec(r.facts.calls.back().stamp) < r.facts.calls.back().stored
@@ -1475,6 +2006,10 @@ protected:
                               : QStringLiteral("call stamped as stored");
                 ++tally->outcomes[key];
             }
+            // Picking a room writes nothing, a settling only the stay's charges (the check-out compares them with
+            // what it posts).
+            if (step->kind == TKind::Pick || (step->kind == TKind::Settle && !r.everyStep))
+                continue;
             // The charges of the stays in house after every step of some histories, else where a stay's time
             // changed (and at the end): every check-out compares them with what it posts anyway.
             const bool figures = r.everyStep || step->kind == TKind::Undo || step->kind == TKind::Move ||
@@ -1486,6 +2021,23 @@ protected:
         }
         if (const QString fault = Checked(r, [&] { return CheckBooks(r, true); }); !fault.isEmpty())
             return QStringLiteral("at the end: ") + fault;
+        if (tally) {
+            // The calls stamped ahead and reported after the bill of the guest who made them closed: on whose bill
+            // they are at the end (his own, after an undo; another guest's; none).
+            const TFacts &f = r.facts;
+            for (size_t i = 0; i < f.calls.size() && i < r.postedTo.size(); ++i) {
+                const std::vector<int> makers = f.SureHolders(f.calls[i], Sec(r.now));
+                if (!f.calls[i].Charged() || makers.empty() || !std::all_of(makers.begin(), makers.end(), [&](int m) {
+                        return TFacts::ReportedAfterHeLeft(f.stints[size_t(m)], f.calls[i]);
+                    }))
+                    continue;
+                const int bill = r.postedTo[i];
+                const bool own = bill >= 0 && std::any_of(makers.begin(), makers.end(), [&](int m) {
+                                     return f.stints[size_t(m)].stay == f.bills[size_t(bill)].stay;
+                                 });
+                ++tally->reportedLate[bill < 0 ? 2 : own ? 0 : 1];
+            }
+        }
         int compared = 0;
         if (const QString fault = Checked(r, [&] { return CheckReplay(r, compared); }); !fault.isEmpty())
             return QStringLiteral("at the end: ") + fault;
@@ -1576,46 +2128,89 @@ protected:
             return QDateTime();
         return Chance(rng, 50) ? Earlier(r, rng, now) : Later(rng, now);
     }
-    // A call's stamp (invalid: the moment it is stored). Stored as it ends, at once: stamped by the history's
-    // exchange, or by one whose clock runs ahead (seconds to five minutes: made when stored) or behind; or
-    // reported late by minutes to hours, on a time the history used, or in a time a guest had the room. A late
-    // report is stamped when it was made: one of an exchange running ahead, stamped after it was made and
-    // before it was stored, cannot be told from a call made at its stamp, and the histories leave it out.
-    static QDateTime CallStamp(const TRun &r, std::mt19937_64 &rng, const QDateTime &now, int room)
+    // A second of room `room` before `now` (within four hours) that some guest had, or that nobody had.
+    static std::optional<TSec> RoomSecond(const TRun &r, std::mt19937_64 &rng, const QDateTime &now, int room,
+                                          bool held)
     {
+        TSpans had;
+        for (const TStint &st : r.facts.stints)
+            if (st.room == room)
+                had.Add(st.Possible(Sec(now)));
+        const TSpans recent(Sec(now) - 4 * 3600, Sec(now) - 1);
+        const TSpans pool = held ? had.Meet(recent) : recent.Minus(had);
+        if (pool.Empty())
+            return std::nullopt;
+        return pool.Nth(Between(rng, 0, pool.Seconds() - 1));
+    }
+    // A call's stamp (invalid: the moment it is stored) and, where it was made earlier than stored and stamped
+    // later than made, when it was made (`made`). Stored as it ends, at once: stamped by the history's exchange, or
+    // by one whose clock runs ahead (seconds to five minutes: made when stored) or behind; or reported late by
+    // minutes to hours, on a time the history used, in a time a guest had the room or in one the room stood empty;
+    // or made then and stamped ahead (seconds to five minutes), reported late.
+    static QDateTime CallStamp(const TRun &r, std::mt19937_64 &rng, const QDateTime &now, int room, QDateTime &made)
+    {
+        made = QDateTime();
         const int when = Below(rng, 100);
         const auto seconds = [&] { return Chance(rng, 50) ? Between(rng, 1, 10) : Between(rng, 11, 300); };
-        if (when < 34)
+        if (when < 30)
             return r.exchange == 0 ? QDateTime() : now.addSecs(r.exchange);
-        if (when < 52)
+        if (when < 45)
             return now.addSecs(-Between(rng, 60, 3600));
-        if (when < 62)
+        if (when < 54)
             return Earlier(r, rng, now);
-        if (when < 65)
+        if (when < 57)
             return now.addSecs(-Between(rng, 3601, 3 * 3600));
-        if (when < 74) {
-            // A second some guest had the room.
-            std::vector<const TStint *> stints;
-            for (const TStint &st : r.facts.stints)
-                if (st.room == room && !st.spans.Empty())
-                    stints.push_back(&st);
-            if (!stints.empty()) {
-                const TStint &st = *stints[size_t(Below(rng, int(stints.size())))];
-                const TSpans spans = st.spans.Meet(TSpans(kLongAgo, Sec(now)));
-                if (!spans.Empty())
-                    return QDateTime::fromSecsSinceEpoch(spans.Nth(Between(rng, 0, spans.Seconds() - 1)));
-            }
+        if (when < 66) {
+            if (const auto second = RoomSecond(r, rng, now, room, true))
+                return QDateTime::fromSecsSinceEpoch(*second);
             return now.addSecs(-Between(rng, 60, 3600));
         }
-        if (when < 87)
+        if (when < 72) {
+            if (const auto second = RoomSecond(r, rng, now, room, false))
+                return QDateTime::fromSecsSinceEpoch(*second);
+            return now.addSecs(-Between(rng, 60, 3600));
+        }
+        if (when < 78) {
+            // Made in a second some guest had the room (or none), stamped ahead, reported now.
+            if (const auto second = RoomSecond(r, rng, now, room, Chance(rng, 70))) {
+                made = QDateTime::fromSecsSinceEpoch(*second);
+                return made.addSecs(seconds());
+            }
+            return now.addSecs(seconds());
+        }
+        if (when < 89)
             return now.addSecs(seconds());
         return now.addSecs(-seconds());
+    }
+    // A call made while a check-out (or room change) is under way, of stay `stayStep`'s room: stored at once as the
+    // history's exchange stamps it, stamped a few seconds or minutes ahead (after the time the window set, before
+    // the settling or the closing), or a late report of a second the guest had the room.
+    static void LagCall(const TRun &r, std::mt19937_64 &rng, TStep &s)
+    {
+        const TStay *stay = r.facts.StayOfStep(s.stay);
+        s.room = stay && !Chance(rng, 12) ? stay->room : Below(rng, r.twoRooms ? 2 : 1);
+        s.table = Below(rng, int(std::size(kCallTables)) - 1); // never free
+        s.account = Chance(rng, 3);
+        const int when = Below(rng, 100);
+        if (when < 40)
+            s.time = r.exchange == 0 ? QDateTime() : s.clock.addSecs(r.exchange);
+        else if (when < 65)
+            s.time = s.clock.addSecs(Between(rng, 1, 10));
+        else if (when < 78)
+            s.time = s.clock.addSecs(Between(rng, 11, 300));
+        else if (const auto second = RoomSecond(r, rng, s.clock, s.room, true); second && when < 92)
+            s.time = QDateTime::fromSecsSinceEpoch(*second);
+        else
+            s.time = s.clock.addSecs(-Between(rng, 1, 30));
+        s.stay = -1;
     }
 
     static std::vector<TPlanned> PlanSteps(TPlan plan, std::mt19937_64 &rng)
     {
         std::vector<TPlanned> steps;
-        const auto add = [&](TKind kind, int guest, bool late = false) { steps.push_back({kind, guest, late}); };
+        const auto add = [&](TKind kind, int guest, bool late = false, bool soon = false) {
+            steps.push_back({kind, guest, late, soon});
+        };
         const auto inAndOut = [&](int guest) {
             add(TKind::CheckIn, guest);
             add(TKind::Call, guest);
@@ -1659,6 +2254,14 @@ protected:
             add(TKind::Call, 1, true);
             undoAndOut(0);
             break;
+        case TPlan::MistakenCheckOut:
+            // C in, a call, C out; a call in the empty room; C's check-out undone within a minute, a call, C out.
+            inAndOut(0);
+            add(TKind::Call, 0, false, true);
+            add(TKind::Undo, 0, false, true);
+            add(TKind::Call, 0, false, true);
+            add(TKind::CheckOut, 0);
+            break;
         }
         return steps;
     }
@@ -1673,6 +2276,8 @@ protected:
             return "three guests undone in turn";
         case TPlan::DeletedThenUndo:
             return "an undo after a later guest's record was deleted";
+        case TPlan::MistakenCheckOut:
+            return "a mistaken check-out undone within a minute";
         }
         return "?";
     }
@@ -1681,12 +2286,12 @@ protected:
     TStep Planned(TRun &r, std::mt19937_64 &rng, TStep s)
     {
         const QDateTime now = s.clock;
-        if (r.facts.calls.size() < size_t(kMaxCalls) && Chance(rng, 45)) {
+        if (r.facts.calls.size() < size_t(kMaxCalls) && !r.planned[r.planNext].soon && Chance(rng, 45)) {
             s.kind = TKind::Call;
             s.room = Chance(rng, 80) ? 0 : Chance(rng, 50) ? 1 : kFrontDesk;
             s.account = Chance(rng, 4);
             s.table = !r.countAll && Chance(rng, 30) ? kLocalCallTable : Below(rng, int(std::size(kCallTables)));
-            s.time = CallStamp(r, rng, now, s.room);
+            s.time = CallStamp(r, rng, now, s.room, s.made);
             return s;
         }
         const TPlanned p = r.planned[r.planNext++];
@@ -1719,6 +2324,7 @@ protected:
             } else if (Chance(rng, 25)) {
                 s.time = now.addSecs(Chance(rng, 50) ? Between(rng, 1, 10) : Between(rng, 11, 300));
             }
+            s.stay = -1;
             break;
         }
         default:
@@ -1727,24 +2333,91 @@ protected:
         return s;
     }
 
+    // A check-out or room change as the windows make it: where nobody types a time, the window sets it when the
+    // room is picked, then (seconds to minutes later, as the clerk goes) the check-out is settled and confirmed,
+    // the room change confirmed; calls may come meanwhile. Returns the first step; the others wait in the queue.
+    TStep Expand(TRun &r, std::mt19937_64 &rng, const TStep &s)
+    {
+        const bool checkOut = s.kind == TKind::CheckOut || s.kind == TKind::TeamCheckOut;
+        if ((!checkOut && s.kind != TKind::Move) || Chance(rng, 25) || (s.kind == TKind::Move && s.time.isValid()))
+            return s; // at once: settled and confirmed in one step
+        std::vector<TStep> steps;
+        const auto add = [&](TKind kind) {
+            TStep next = s;
+            next.kind = kind;
+            steps.push_back(next);
+        };
+        const auto calls = [&](int percent) {
+            for (int n = 0; n < 2 && Chance(rng, n == 0 ? percent : 25); ++n) {
+                TStep call;
+                call.kind = TKind::Call;
+                call.stay = s.stay; // filled in when it comes (LagCall)
+                steps.push_back(call);
+            }
+        };
+        if (!s.time.isValid()) {
+            add(TKind::Pick);
+            calls(45);
+        }
+        if (checkOut) {
+            add(TKind::Settle);
+            calls(35);
+        }
+        add(s.kind);
+        for (size_t i = 1; i < steps.size(); ++i)
+            r.queue.push_back(steps[i]);
+        return steps.front();
+    }
+
+    // The step's clock: on SQLite moved on (`lag`: the seconds to minutes a clerk takes; `soon`: within a minute),
+    // on the server the server's, with now and then some real time to let pass first.
+    void NextClock(TRun &r, std::mt19937_64 &rng, TStep &s, bool lag, bool soon)
+    {
+        if (Pg()) {
+            // Now and then (it costs real time) a few seconds: the settling or confirmation after the pick or the
+            // settling, or the undo of a mistaken check-out.
+            if (lag && s.kind != TKind::Call && Chance(rng, 1))
+                s.wait = int(Between(rng, 1, 3));
+            else if (soon && s.kind == TKind::Undo && Chance(rng, 15))
+                s.wait = 2;
+            s.clock = ServerNow();
+            return;
+        }
+        const int roll = Below(rng, 100);
+        qint64 secs = 0;
+        if (lag)
+            secs = roll < 8 ? 0 : roll < 55 ? Between(rng, 1, 10) : Between(rng, 11, 120);
+        else if (soon)
+            secs = Between(rng, 1, 60);
+        else
+            secs = roll < 5 ? 0 : roll < 60 ? Between(rng, 1, 120) : Between(rng, 121, 2400);
+        r.clock = r.clock.addSecs(secs);
+        s.clock = r.clock;
+    }
+
     std::optional<TStep> Generate(TRun &r, std::mt19937_64 &rng, int id)
     {
+        if (!r.queue.empty()) {
+            TStep s = r.queue.front();
+            r.queue.pop_front();
+            s.id = id;
+            NextClock(r, rng, s, true, false);
+            if (s.kind == TKind::Call && s.stay >= 0)
+                LagCall(r, rng, s);
+            return s;
+        }
         const bool planning = r.planNext < r.planned.size();
         if (!planning && id >= r.length)
             return std::nullopt;
         TFacts &f = r.facts;
         TStep s;
         s.id = id;
-        if (Pg()) {
-            s.clock = ServerNow();
-        } else {
-            // Each step at a later second, now and then in the same second as the one before.
-            const int roll = Below(rng, 100);
-            r.clock = r.clock.addSecs(roll < 5 ? 0 : roll < 60 ? Between(rng, 1, 120) : Between(rng, 121, 2400));
-            s.clock = r.clock;
-        }
+        const bool soon = planning && r.planned[r.planNext].soon;
+        if (soon)
+            s.kind = r.planned[r.planNext].kind; // no call comes before it (Planned)
+        NextClock(r, rng, s, false, soon);
         if (planning) {
-            s = Planned(r, rng, s);
+            s = Expand(r, rng, Planned(r, rng, s));
             if (r.planNext == r.planned.size())
                 r.length = id + 1 + Below(rng, 8);
             return s;
@@ -1812,7 +2485,7 @@ protected:
             s.account = Chance(rng, 6);
             // Ordinary local calls more often where some are free.
             s.table = !r.countAll && Chance(rng, 30) ? kLocalCallTable : Below(rng, int(std::size(kCallTables)));
-            s.time = CallStamp(r, rng, now, s.room);
+            s.time = CallStamp(r, rng, now, s.room, s.made);
             break;
         case TKind::CheckOut:
             s.stay = pick(single)->step;
@@ -1842,11 +2515,10 @@ protected:
             s.stay = pick(inHouse)->step;
             s.time = Chance(rng, 15) ? now : Earlier(r, rng, now);
             break;
-        case TKind::Reset:
-        case TKind::Upgrade:
+        default:
             break;
         }
-        return s;
+        return Expand(r, rng, s);
     }
 
     static quint64 EnvNumber(const char *name, quint64 fallback)
@@ -1878,9 +2550,10 @@ protected:
             r.freeBelowBit = int(Between(rng, 1, 12));
             r.length = 6 + Below(rng, 16);
             const int plan = Below(rng, 100);
-            r.plan = plan < 14   ? TPlan::TwoInTurn
-                     : plan < 26 ? TPlan::ThreeInTurn
-                     : plan < 38 ? TPlan::DeletedThenUndo
+            r.plan = plan < 13   ? TPlan::TwoInTurn
+                     : plan < 24 ? TPlan::ThreeInTurn
+                     : plan < 35 ? TPlan::DeletedThenUndo
+                     : plan < 45 ? TPlan::MistakenCheckOut
                                  : TPlan::None;
             r.planned = PlanSteps(r.plan, rng);
             r.upgrades = Chance(rng, 25);
@@ -1898,6 +2571,8 @@ protected:
                 },
                 &tally);
             ++tally.histories;
+            for (const auto &[limit, what, stay] : r.limits)
+                ++tally.limits[TLimit(limit)];
             if (fault.isEmpty())
                 continue;
             ++tally.failed;
@@ -1908,7 +2583,10 @@ protected:
                 continue;
             }
             const QString steps = r.log.join(QStringLiteral("\n  "));
+            QElapsedTimer shrinking;
+            shrinking.start();
             const std::vector<TStep> reduced = Reduce(r, r.steps, fault);
+            tally.shrinkMs += shrinking.elapsed();
             ADD_FAILURE() << "history with seed " << r.seed << " (VEXO_PROPERTY_SEED=" << r.seed
                           << " VEXO_PROPERTY_HISTORIES=1 runs it alone), " << PlanName(r.plan) << ", "
                           << (r.twoRooms ? "two rooms" : "one room")
@@ -1923,22 +2601,37 @@ protected:
         std::cout << "[ property ] " << (Pg() ? "PostgreSQL" : "SQLite") << ": " << tally.histories
                   << " histories from seed " << firstSeed << ", " << tally.steps << " steps, " << tally.failed
                   << " failed, " << tally.replayed << " replayed through the upgrade (" << tally.replayCalls
-                  << " calls compared), " << timer.elapsed() << " ms\n";
+                  << " calls compared), " << timer.elapsed() << " ms"
+                  << (Pg() ? QStringLiteral(", %1 ms of them waited for the clerk").arg(m_waitedMs).toStdString()
+                           : std::string())
+                  << (tally.shrinkMs > 0 ? QStringLiteral(", %1 ms shrinking").arg(tally.shrinkMs).toStdString()
+                                         : std::string())
+                  << "\n";
         for (const auto &[what, n] : tally.plans)
             std::cout << "[ property ]   " << what.toStdString() << ": " << n << " histories\n";
         for (const auto &[what, n] : tally.outcomes)
             std::cout << "[ property ]   " << what.toStdString() << ": " << n << "\n";
+        std::cout << "[ property ]   calls stamped ahead and reported after the bill of the guest who made them "
+                     "closed: "
+                  << tally.reportedLate[0] + tally.reportedLate[1] + tally.reportedLate[2] << " (at the end on his own "
+                  << "bill after an undo " << tally.reportedLate[0] << ", on another guest's " << tally.reportedLate[1]
+                  << ", on none " << tally.reportedLate[2] << ")\n";
+        // What the books cannot know, let pass where it was met (each call or bill once a history).
+        for (const auto &[limit, n] : tally.limits)
+            std::cout << "[ property ]   stated limit: " << LimitName(limit) << ": " << n << "\n";
     }
 
 private:
+    qint64 m_waitedMs = 0; // on the server: the real time let pass for the clerk
     TPhoneUser m_users[3];
     TDHCXOption m_savedOption;
     bool m_optionSaved = false;
 };
 
 // Random histories, on SQLite with the workstation's clock fixed and moved on step by step, on the server at its
-// own clock. A history of about fourteen steps takes a fifth of a second under the sanitizers on two busy cores
-// (most of it in the record operations), so CI runs a hundred on each; VEXO_PROPERTY_HISTORIES runs more.
+// own clock (the clerk's time passing for real, now and then a few seconds). A history of about twenty steps takes
+// a sixth of a second on SQLite and twice that on the server under the sanitizers (most of it in the record
+// operations), so CI runs a hundred on each; VEXO_PROPERTY_HISTORIES runs more.
 TEST_P(BillCallsProperty, RandomHistoriesKeepTheBooksTrueToWhatHappened)
 {
     RunHistories(100);
@@ -1973,14 +2666,27 @@ protected:
                 s.time = Time(typed);
             return s.id;
         }
-        // A call stored at `clock`, stamped `stamp` (else then).
-        void Call(const char *clock, int room, const char *stamp = nullptr)
+        // A call stored at `clock`, stamped `stamp` (else then); made at `made` where that is given.
+        void Call(const char *clock, int room, const char *stamp = nullptr, const char *made = nullptr)
         {
             TStep &s = Add(TKind::Call, clock);
             s.room = room;
             if (stamp)
                 s.time = Time(stamp);
+            if (made)
+                s.made = Time(made);
         }
+        // The check-out window picks the stay's room (its time set then, untyped).
+        void Pick(const char *clock, int stay) { Add(TKind::Pick, clock).stay = stay; }
+        // 结算费用, at the time stated (else "now").
+        void Settle(const char *clock, int stay, const char *stated = nullptr)
+        {
+            TStep &s = Add(TKind::Settle, clock);
+            s.stay = stay;
+            if (stated)
+                s.time = Time(stated);
+        }
+        // The check-out confirmed (settled then, unless a settling came before).
         void CheckOut(const char *clock, int stay, const char *stated = nullptr)
         {
             TStep &s = Add(TKind::CheckOut, clock);
@@ -1988,27 +2694,35 @@ protected:
             if (stated)
                 s.time = Time(stated);
         }
-        void Move(const char *clock, int stay, int room, const char *stated)
+        // The room change confirmed at the time stated (else "now", the window's time untouched).
+        void Move(const char *clock, int stay, int room, const char *stated = nullptr)
         {
             TStep &s = Add(TKind::Move, clock);
             s.stay = stay;
             s.room = room;
-            s.time = Time(stated);
+            if (stated)
+                s.time = Time(stated);
         }
         void Undo(const char *clock, int stay) { Add(TKind::Undo, clock).stay = stay; }
         void Delete(const char *clock, int stay) { Add(TKind::Delete, clock).stay = stay; }
         void Upgrade(const char *clock) { Add(TKind::Upgrade, clock); }
     };
     // The calls on a stay's check-out bill as the books held them at the end (a deleted record's included).
+    // (`stayStep` -1 - the step: the bill of the stay's last room change.)
     static TBits CheckOutBill(const TRun &r, int stayStep)
     {
-        const TStay *stay = nullptr;
-        for (const TStay &s : r.facts.stays)
-            if (s.step == stayStep)
-                stay = &s;
+        const bool change = stayStep < 0;
+        const TStay *stay = r.facts.StayOfStep(change ? -1 - stayStep : stayStep);
         if (!stay)
             return ~TBits(0);
-        const int bill = r.facts.BillInForce({stay->djlsh, 0});
+        int bill = r.facts.BillInForce({stay->djlsh, 0});
+        if (change) {
+            bill = -1;
+            for (size_t i = 0; i < r.facts.bills.size(); ++i)
+                if (r.facts.bills[i].key.djlsh == stay->djlsh && r.facts.bills[i].key.hf > 0 &&
+                    r.facts.bills[i].InForce())
+                    bill = int(i);
+        }
         TBits bits = 0;
         for (size_t i = 0; i < r.postedTo.size(); ++i)
             if (bill >= 0 && r.postedTo[i] == bill)
@@ -2020,11 +2734,16 @@ protected:
 TEST_P(BillCallsHistories, EachGuestPaysHisOwnCallsAndNoOtherGuests)
 {
     vexotest::FixedClock clock(At(kBase));
-    // Each case names its guests' check-in steps and the calls their check-out bills hold at the end.
+    // Each case names its guests' check-in steps and the calls their check-out bills (-1 - the step: their last room
+    // change's) hold at the end.
     using TBills = std::vector<std::pair<int, TBits>>;
+    // And the stated limits let pass (each call once; none where none is named), and a text the history's log
+    // holds.
     struct Case {
         const char *what;
         std::function<TBills(TScript &)> steps;
+        std::map<TLimit, int> limits = {};
+        const char *logged = nullptr;
     };
     const Case cases[] = {
         // A's call at 10:00 is on A's first bill; undone, A's second bill is stated at 09:00 and leaves it; B,
@@ -2164,8 +2883,8 @@ TEST_P(BillCallsHistories, EachGuestPaysHisOwnCallsAndNoOtherGuests)
              return TBills{{a, 1}, {b, 0}};
          }},
         // A leaves at 09:00; B's call is stored at 09:40 stamped 09:43 and B leaves at 09:41 with it; A's
-        // check-out is undone and A leaves again (his time now runs over 09:43); B's check-out is undone and B
-        // leaves again: the call is still B's.
+        // check-out is undone at 10:00 and A leaves again (his bill takes none of the time he was checked out, from
+        // 09:00 to 10:00); B's check-out is undone and B leaves again: the call is still B's.
         {"a guest's call stamped ahead, in the time an undone guest closed again",
          [](TScript &s) {
              const int a = s.CheckIn("08:00:00", 0);
@@ -2179,6 +2898,126 @@ TEST_P(BillCallsHistories, EachGuestPaysHisOwnCallsAndNoOtherGuests)
              s.CheckOut("10:30:00", b);
              return TBills{{a, 0}, {b, 1}};
          }},
+        // A's call is made and stored at 08:58 by an exchange three minutes fast (stamped 09:01); the window picks
+        // A's room at 09:00 (its time set then, nobody typed it); the clerk settles and confirms at 09:02. A time
+        // nobody typed is "now": A pays the call, B, who has the room next, does not.
+        {"a call stamped after the pick, settled and confirmed later",
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
+             s.Call("08:58:00", 0, "09:01:00");
+             s.Pick("09:00:00", a);
+             s.Settle("09:02:00", a);
+             s.CheckOut("09:02:00", a);
+             const int b = s.CheckIn("09:05:00", 0);
+             s.CheckOut("09:10:00", b);
+             return TBills{{a, 1}, {b, 0}};
+         }},
+        // A's room picked at 09:00, settled at 09:00:10; A's call is stored at 09:00:11 and the clerk confirms at
+        // 09:00:12: refused naming the call, settled again, confirmed; A pays it.
+        {"a call stored between the settling and the confirmation",
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
+             s.Pick("09:00:00", a);
+             s.Settle("09:00:10", a);
+             s.Call("09:00:11", 0);
+             s.CheckOut("09:00:12", a);
+             return TBills{{a, 1}};
+         },
+         {},
+         "现在 1 条，￥0.01"},
+        // A's room picked at 09:00 and settled at 09:00:10; the clerk confirms at 09:01. A's call of 09:00:30 is
+        // reported at 09:05, after his bill closed: on no bill (its stamp lies in his closed time). A's check-out
+        // is undone at 09:10 and A leaves at 09:20: he had the room up to 09:01, so he pays it now.
+        {"a call made between the settling and the confirmation, reported after it, then an undo",
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
+             s.Pick("09:00:00", a);
+             s.Settle("09:00:10", a);
+             s.CheckOut("09:01:00", a);
+             s.Call("09:05:00", 0, "09:00:30");
+             s.Undo("09:10:00", a);
+             s.CheckOut("09:20:00", a);
+             return TBills{{a, 1}};
+         }},
+        // The room-change window opens for A at 09:00 (its time set then); A's call of 09:00:30 is stored at once; the
+        // change to 102 is confirmed at 09:01: A had 101 until then, the call is on the room change's bill.
+        {"a call while the room-change window is open",
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
+             s.Pick("09:00:00", a);
+             s.Call("09:00:30", 0);
+             s.Move("09:01:00", a, 1);
+             s.CheckOut("09:30:00", a);
+             return TBills{{-1 - a, 1}, {a, 0}};
+         }},
+        // C has the room 08:00 to 09:00 (a call at 08:30); a call made at 09:15, the room empty, is reported at
+        // 10:05; D has the room 09:30 to 10:00; C's check-out is undone at 10:10, C calls at 10:20 and leaves at
+        // 10:30. C was checked out from 09:00 to 10:10: C pays his two calls only, D none.
+        {"a call of the empty room reported later, then an undo after the next guest",
+         [](TScript &s) {
+             const int c = s.CheckIn("08:00:00", 0);
+             s.Call("08:30:00", 0);
+             s.CheckOut("09:00:00", c);
+             const int d = s.CheckIn("09:30:00", 0);
+             s.CheckOut("10:00:00", d);
+             s.Call("10:05:00", 0, "09:15:00");
+             s.Undo("10:10:00", c);
+             s.Call("10:20:00", 0);
+             s.CheckOut("10:30:00", c);
+             return TBills{{c, 1 | 4}, {d, 0}};
+         }},
+        // C leaves at 09:00 by mistake; a call is made in the empty room at 09:00:30; the check-out is undone at
+        // 09:01, C calls at 09:05 and leaves at 09:10: nobody pays the call of that minute.
+        {"a mistaken check-out undone a minute later",
+         [](TScript &s) {
+             const int c = s.CheckIn("08:00:00", 0);
+             s.Call("08:30:00", 0);
+             s.CheckOut("09:00:00", c);
+             s.Call("09:00:30", 0);
+             s.Undo("09:01:00", c);
+             s.Call("09:05:00", 0);
+             s.CheckOut("09:10:00", c);
+             return TBills{{c, 1 | 4}};
+         }},
+        // A leaves at 09:00; A's call made at 08:59:30 is stamped 09:03:30 (four minutes fast) and reported at
+        // 09:02, after A's bill closed, while B has the room (09:01 to 09:10): known by its stamp alone, it goes to
+        // B, whose time holds it (a stated limit).
+        {"a call stamped ahead and reported after its guest's bill closed",
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
+             s.CheckOut("09:00:00", a);
+             const int b = s.CheckIn("09:01:00", 0);
+             s.Call("09:02:00", 0, "09:03:30", "08:59:30");
+             s.CheckOut("09:10:00", b);
+             return TBills{{a, 0}, {b, 1}};
+         },
+         {{TLimit::AheadReportedLate, 1}}},
+        // A's call made at 09:59 is stamped 10:02 (three minutes fast); A leaves at 10:00, his check-out is undone at
+        // 10:05 and the call reported at 10:06: its stamp lies in the time A was checked out, so it is nobody's (a
+        // stated limit); A pays his other call.
+        {"a guest's call stamped ahead into the time he was checked out, reported after the undo",
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
+             s.Call("08:30:00", 0);
+             s.CheckOut("10:00:00", a);
+             s.Undo("10:05:00", a);
+             s.Call("10:06:00", 0, "10:02:00", "09:59:00");
+             s.CheckOut("10:30:00", a);
+             return TBills{{a, 1}};
+         },
+         {{TLimit::AheadReportedLate, 1}}},
+        // A leaves at 09:00; a call is made and stored at 09:05 in the empty room by an exchange three minutes fast
+        // (stamped 09:08); B has the room from 09:06: known by its stamp alone, it goes to B.
+        {"a call of the empty room stamped ahead into the next guest's time",
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
+             s.CheckOut("09:00:00", a);
+             s.Call("09:05:00", 0, "09:08:00");
+             const int b = s.CheckIn("09:06:00", 0);
+             s.CheckOut("09:30:00", b);
+             return TBills{{a, 0}, {b, 1}};
+         },
+         {{TLimit::AheadFromEmptyRoom, 1}}},
         // G leaves at 09:00; F has the room 09:10 to 10:00 (a call at 09:20); F's record is deleted, then the
         // upgrade of a database without the bills' times; F's 09:40 call is reported at 10:10; G's check-out is
         // undone and G leaves: F's calls are not G's.
@@ -2208,6 +3047,17 @@ TEST_P(BillCallsHistories, EachGuestPaysHisOwnCallsAndNoOtherGuests)
                                      << r.log.join(QStringLiteral("\n  ")).toStdString();
         for (const auto &[stay, bits] : bills)
             EXPECT_EQ(BitsText(CheckOutBill(r, stay)), BitsText(bits)) << "the bill of the stay of step #" << stay;
+        std::map<TLimit, int> limits;
+        for (const auto &[limit, what, stay] : r.limits)
+            ++limits[TLimit(limit)];
+        for (const auto &[limit, n] : limits)
+            EXPECT_EQ(n, c.limits.count(limit) ? c.limits.at(limit) : 0) << LimitName(limit);
+        for (const auto &[limit, n] : c.limits)
+            EXPECT_EQ(limits.count(limit) ? limits.at(limit) : 0, n) << LimitName(limit);
+        if (c.logged) {
+            EXPECT_TRUE(r.log.join(QLatin1Char('\n')).contains(QString::fromUtf8(c.logged)))
+                << c.logged << "\n  " << r.log.join(QStringLiteral("\n  ")).toStdString();
+        }
     }
 }
 
