@@ -4,6 +4,7 @@
 #include "core/UdmConnect.h"
 #include "hotel/UFangJianInfo.h"
 #include "hotel/URoomOption.h"
+#include "hotel/UStayCalls.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UStaySchema.h"
 #include "rating/UHuaDanStore.h"
@@ -208,6 +209,8 @@ TRoomOption ChangeStayRoom(TRoomOption &stay, const QString &newRoom, double pri
             p);
         THuanFangJiLu change;
         change.RecordRoomChange(insertSql, before, after, closed);
+        // The stay is in the new room from the moment the old room's bill closed.
+        KeepCallsMadeBeforeArrival(after.djlsh, after.RoomNum, closed);
     });
     stay = before;
     return after;

@@ -10,9 +10,11 @@
 #include "hotel/UAgreeReward.h"
 #include "hotel/UFangJianInfo.h"
 #include "hotel/UHotelSerials.h"
+#include "hotel/UStayCalls.h"
 #include "hotel/UStayDbHelpers.h"
 #include "hotel/UStaySchema.h"
 #include "hotel/UTuanDuiInfo.h"
+#include "rating/UHuaDanStore.h"
 
 using namespace hotelstay;
 
@@ -325,6 +327,18 @@ void TakeTeamInHouseStays(int teamId)
 
 // --- check-in and updates -----------------------------------------------------------------------------------------
 
+namespace {
+
+// The stay let its room now: under the calls' bill lock, the room's calls stored before and stamped after this
+// moment are nobody's (hotel/UStayCalls.h).
+void ArriveInRoom(const TRoomOption &stay)
+{
+    LockCallsForBill(nullptr);
+    KeepCallsMadeBeforeArrival(stay.djlsh, stay.RoomNum, BillClosingMoment());
+}
+
+} // namespace
+
 void TRoomOption::CheckIn(bool requireSettlementData)
 {
     const QString insertSql = GetStayInsertSql();
@@ -337,6 +351,7 @@ void TRoomOption::CheckIn(bool requireSettlementData)
     TqvSqlParams p;
     SetSqlParams(p);
     g_SqlFunc->ExecSql(insertSql, p);
+    ArriveInRoom(*this);
 }
 
 void TRoomOption::AppendToDataSet(TDataSet *ds)
@@ -360,6 +375,8 @@ void TRoomOption::AppendToDataSet(TDataSet *ds)
         djlsh = Req(ds, "djlsh")->AsInteger();
         SetRoomCurrentStay(*this);
     }
+    if (!RoomNum.trimmed().isEmpty())
+        ArriveInRoom(*this);
 }
 
 void TRoomOption::Update()

@@ -65,6 +65,10 @@ QString NotClosedCondition(const QString &row)
 // room, and another guest's bill may since cover its stamp, so it stays with the stay for its next bill.
 const int kKeptForStay = -1;
 
+// The bill number (HuanFangId) of a stored call that was made before the stay that has the room arrived (stored
+// before its arrival, stamped after it by an exchange whose clock runs ahead): nobody's, kept off every bill.
+const int kMadeBeforeArrival = -3;
+
 // The calls kept for stay :djlsh in the room :UserName (rows `k` of the postings), as the condition on a row
 // of call table `table`.
 QString KeptForStayCondition(const QString &table)
@@ -132,6 +136,19 @@ QString FreeCalls(int djlsh, const QString &room, const TCallStarts &starts, Tqv
                           "   where %2 ) calls ")
                .arg(selects.join(QStringLiteral(" union all ")), NotClosedCondition(QStringLiteral("room")));
     return text;
+}
+
+// Writes the calls that `calls` (FreeCalls) selects as rows of the bills' calls: of stay :djlsh and bill number
+// :HuanFangId, in room :RoomNum, closed at :XieRuTime (the values in `p`).
+void InsertCallRows(const QString &calls, const TqvSqlParams &p)
+{
+    g_SqlFunc->ExecSql(QStringLiteral(" insert into %1 (HdTable, HdId, djlsh, HuanFangId, RoomNum, startDateTime, "
+                                      "                 callMoney, XieRuTime) "
+                                      " select calls.HdTable, calls.id, :djlsh, :HuanFangId, :RoomNum, "
+                                      "        calls.startDateTime, calls.callMoney, :XieRuTime from ")
+                               .arg(QLatin1String(stayschema::kBillCalls)) +
+                           calls,
+                       p);
 }
 
 // The count and sum of the statement's first two columns (0 over no rows).
@@ -368,13 +385,7 @@ TCallsFigure PostBillCalls(const TStayBill &bill, const QString &room, const QDa
         p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
         p.Add(QStringLiteral("XieRuTime"), closed.isValid() ? QVariant(WholeSeconds(closed)) : QVariant(), ftDateTime);
         const QString calls = FreeCalls(bill.djlsh, room, {from, to, ahead, QDateTime()}, p);
-        g_SqlFunc->ExecSql(QStringLiteral(" insert into %1 (HdTable, HdId, djlsh, HuanFangId, RoomNum, startDateTime, "
-                                          "                 callMoney, XieRuTime) "
-                                          " select calls.HdTable, calls.id, :djlsh, :HuanFangId, :RoomNum, "
-                                          "        calls.startDateTime, calls.callMoney, :XieRuTime from ")
-                                   .arg(QLatin1String(stayschema::kBillCalls)) +
-                               calls,
-                           p);
+        InsertCallRows(calls, p);
     }
     // The time it took: what no other stay's closed time holds now.
     if (timed)
@@ -433,6 +444,20 @@ void ReleaseCheckOutCalls(int djlsh, const QString &room, const QDateTime &state
         g_SqlFunc->ExecSql(QStringLiteral(" delete from %1 where djlsh = :djlsh and HuanFangId = :HuanFangId ")
                                .arg(QLatin1String(table)),
                            p);
+    // The guest is back from now: what the room's phones did before, stamped after now, is not his.
+    KeepCallsMadeBeforeArrival(djlsh, room, undone);
+}
+
+void KeepCallsMadeBeforeArrival(int djlsh, const QString &room, const QDateTime &arrived)
+{
+    const QDateTime at = WholeSeconds(arrived);
+    TqvSqlParams p;
+    p.Add(QStringLiteral("HuanFangId"), kMadeBeforeArrival, ftInteger);
+    p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
+    p.Add(QStringLiteral("XieRuTime"), at, ftDateTime);
+    // No time of the stay's, only the stamps after the arrival.
+    const QString calls = FreeCalls(djlsh, room, {at.addSecs(1), at, at, QDateTime()}, p);
+    InsertCallRows(calls, p);
 }
 
 QString OpenBillCallCondition(const QString &table, const QString &starts)

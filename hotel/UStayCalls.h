@@ -15,12 +15,15 @@
 //     empty room is on no bill.
 //   - A call already stored when the bill closes was made before it was stored, whatever its stamp says: one
 //     stamped after the present (an exchange whose clock runs ahead) is the guest's who has the room, and stays
-//     his over an undo (its row kept with bill number -1 for his next bill in that room).
+//     his over an undo (its row kept with bill number -1 for his next bill in that room); one stored before a
+//     guest arrived, stamped after his arrival, is nobody's (its row kept with bill number -3).
 //   - Every figure of a closed bill is the sum of its rows. A stay in house shows what its bill would take now,
 //     so a check-out posts what was settled, and what a refusal names is what settling again bills.
 // What the books cannot know: a call the exchange reports after the bill over its stamp has closed is known by
 // its stamp alone (it goes to the guest whose time holds that stamp, or to nobody); a call made before an end the
-// clerk typed but stamped after it by a clock that runs ahead is not that guest's; and a bill the upgrade finds
+// clerk typed but stamped after it by a clock that runs ahead is not that guest's, nor one made after a check-in
+// time the clerk typed earlier but stored before the check-in was written and stamped after it; and a bill the
+// upgrade finds
 // neither as a record nor as calls (a check-out record deleted before the times were kept, whose bill held no
 // call) has no time (BuildBillCallsOnce).
 #include <QDateTime>
@@ -91,8 +94,14 @@ QDateTime StayTimeEnd(const QDateTime &stated, bool typed, const QDateTime &mome
 // the record does not know): its bill's time and calls go, but for the calls it took for their stamps after it
 // closed, which stay with the stay, and the time from the end of its bill's time to the present moment is kept
 // as the stay's checked-out time, which none of its bills takes (in the undoing transaction, which holds the
-// calls' bill lock).
+// calls' bill lock); the stay arrives again then (KeepCallsMadeBeforeArrival).
 void ReleaseCheckOutCalls(int djlsh, const QString &room, const QDateTime &statedEnd, const QDateTime &closed);
+
+// The arrival of stay `djlsh` in `room` at the present moment `arrived` (its check-in, a room change into the room,
+// the undo of its check-out), inside the arriving transaction, which holds the calls' bill lock: the calls of the
+// room already stored and stamped after that moment (an exchange whose clock runs ahead) were made before the stay
+// came, so they are nobody's: kept with the stay's number and bill number -3, off every bill.
+void KeepCallsMadeBeforeArrival(int djlsh, const QString &room, const QDateTime &arrived);
 
 // The condition, on call table `table` (its columns qualified by its name), that keeps the calls an open bill of
 // the stay numbered by the parameter :djlsh in the room named by the parameter :UserName takes: those that

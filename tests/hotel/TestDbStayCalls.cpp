@@ -572,6 +572,44 @@ TEST_P(StayCalls, ACheckOutTypedAgainAtTheSameTimeIsUndoneAgain)
     EXPECT_DOUBLE_EQ(StoredBill(c.djlsh), 1 + 16);
 }
 
+// 101 stands empty; its phone makes a call, which the exchange, whose clock runs a few seconds ahead, stores at
+// once with a stamp after the present. Then a guest comes: checked in, moved in from 102, or back by an undo. The
+// call was made before he came: it is on none of his bills, and no bill holds it.
+TEST_P(StayCalls, ACallStoredBeforeAGuestCameIsNotHisWhateverItsStamp)
+{
+    for (const char *arrival : {"checked in", "moved in from 102", "back by an undo"}) {
+        SCOPED_TRACE(arrival);
+        const QString way = QString::fromLatin1(arrival);
+        TRoomOption g = FreshStayIn101();
+        if (way.startsWith(QLatin1String("moved"))) {
+            Exec("delete from RuZhuDengJi");
+            Exec("update FangJianSheZhi set RoomState = 0, djlsh = 0");
+            g = NewStay("102", Hours(-3));
+            CheckIn(g);
+        } else {
+            CheckOutAt(g, dmConnect->GetServerTime());
+            WaitPast(Written(g.djlsh, false));
+        }
+        const QDateTime stamp = PresentMoment().addSecs(3);
+        InsertCall("gjhd", "101", stamp, 2); // made in the empty room, stored now, stamped ahead
+        TRoomOption in;
+        if (way.startsWith(QLatin1String("checked"))) {
+            in = NewStay("101", dmConnect->GetServerTime());
+            CheckIn(in);
+        } else if (way.startsWith(QLatin1String("moved"))) {
+            in = ChangeStayRoom(g, "101", 180, dmConnect->GetServerTime(), QStringLiteral("前台"), 0, false);
+        } else {
+            in = Undone(g.djlsh);
+        }
+        WaitPast(stamp);
+        in.CalcCharges(false, dmConnect->GetServerTime(), false);
+        EXPECT_DOUBLE_EQ(in.dhFei, 0) << "in house";
+        CheckOutNow(in);
+        EXPECT_DOUBLE_EQ(StoredBill(in.djlsh), 0) << "he pays a call made before he came";
+        EXPECT_EQ(Int("select count(*) from ZhangDanHuaDan where HuanFangId >= 0"), 0);
+    }
+}
+
 // A database of the version before the times were kept in pieces and whose bills kept their calls but not their
 // times: a check-out record deleted before the upgrade gets its time from its calls, up to the moment its bill
 // closed, so a late call of that time does not go to a guest whose check-out is undone afterwards.
