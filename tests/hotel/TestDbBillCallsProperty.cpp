@@ -278,6 +278,24 @@ struct TCall {
     bool MadeAsStored() const { return asStored; }
 };
 
+// How a stay came into a room.
+enum class TArrivalKind { CheckIn, Move, Undo };
+constexpr int kArrivalKinds = 3;
+inline const char *ArrivalName(TArrivalKind kind)
+{
+    return kind == TArrivalKind::CheckIn ? "check-in" : kind == TArrivalKind::Move ? "room change" : "undo";
+}
+
+// A stay's coming into a room: the step and the moment it was done (on the server somewhere from `at` to `latest`;
+// the calls stored before it and stamped after it were made before the stay came).
+struct TArrival {
+    TArrivalKind kind = TArrivalKind::CheckIn;
+    int step = 0;
+    TSec at = 0, latest = 0;
+    int awayFrom = -1; // an undo: the step that closed the bill it undid (a call stored before was stored while
+                       // the stay had the room, and stays with it)
+};
+
 // A stay's time in one room, from its arrival to its departure: the seconds it really had the room (from the
 // moment its check-in, arrival or undo was done to the moment its check-out or room change was done), of them
 // those where it may as well not have had it yet or any longer (on the server, between a step's moment and the
@@ -290,6 +308,8 @@ struct TStint {
     TSpans unsure;
     TSec openFrom = -1;                      // in the room since then, in house; else -1
     std::vector<std::pair<int, bool>> steps; // (step, in) in their order
+    std::vector<TArrival> arrivals;          // in their order
+    TSec statedFrom = 0;                     // where its stated time there begins (check-in or arrival, or edited)
     bool typed = false;
     // Whether it had the room while step `step` ran.
     bool HadAtStep(int step) const
@@ -368,12 +388,13 @@ struct TUpgrade {
     std::map<std::pair<int, int>, TSpans> known;
 };
 
-// What the books cannot know, and the checks let pass, each counted (hotel/UStayCalls.h states the first two and
-// the upgrade's; the others are told where they are counted).
+// What the books cannot know, and the checks let pass, each counted (hotel/UStayCalls.h states the first, the
+// typed ones and the upgrade's; the others are told where they are counted).
 enum class TLimit {
     AheadReportedLate,  // stamped ahead, reported after its guest's bill closed: by its stamp, to another guest
-    AheadFromEmptyRoom, // stamped ahead, made while the room stood empty: to the next guest (not stated)
+    AheadFromEmptyRoom, // stamped ahead, made while the room stood empty, stored after the next guest came: his
     TypedEndAhead,      // made before an end typed earlier, stamped after it: not that guest's
+    TypedStartAhead,    // made after a check-in time typed earlier, stored before the check-in, stamped after it
     ResetWiped,         // on a bill the reset of the serials took away, stamped into a later guest's time
     UpgradeCheckedOut,  // a stay undone before the upgrade: when it was checked out is not known
     UpgradeDeleted,     // a record deleted before the upgrade: its time before its first call is not known
@@ -386,10 +407,13 @@ inline const char *LimitName(TLimit limit)
         return "a call stamped ahead and reported after its guest's bill closed, by its stamp another guest's or "
                "nobody's";
     case TLimit::AheadFromEmptyRoom:
-        return "a call stamped ahead, made while the room stood empty (or its guest was checked out), paid by the "
-               "guest who had the room next";
+        return "a call stamped ahead, made while the room stood empty (or its guest was checked out) and stored "
+               "after the next guest came, paid by him";
     case TLimit::TypedEndAhead:
         return "a call made before an end typed earlier and stamped after it, not on that guest's bill";
+    case TLimit::TypedStartAhead:
+        return "a call made after a check-in (or arrival) time typed earlier, stored before the check-in was "
+               "written and stamped after it, not that guest's";
     case TLimit::ResetWiped:
         return "a call of a bill the reset of the serials took away, paid by a later guest whose time holds its "
                "stamp";
@@ -535,18 +559,54 @@ struct TFacts {
                 ends.Add(Sec(b.recorded) + 1, Sec(b.closedAt));
         return ends;
     }
+    // The arrival of stay `stay` in the call's room that came after the call was stored and before its stamp
+    // (null: none): the call was made before the stay came. `unclear`: an arrival after it was stored came in the
+    // second of its stamp (on the server, in the seconds that arrival may have taken).
+    const TArrival *CameAfterStored(int stay, const TCall &c, bool &unclear) const
+    {
+        unclear = false;
+        for (const TStint &st : stints)
+            if (st.stay == stay && st.room == c.user)
+                for (const TArrival &a : st.arrivals)
+                    if (a.step > c.storedStep && c.storedStep > a.awayFrom && Sec(c.stamp) >= a.at) {
+                        if (Sec(c.stamp) > a.latest)
+                            return &a;
+                        unclear = true;
+                    }
+        return nullptr;
+    }
     // Why stay `payer` (whose time there was typed when `payerTyped`) may not pay the call: it was made while he
     // did not have its room (another guest had it, the room stood empty, or he was checked out before an undo).
     // Empty where he may: he had the room then, or may have had it (the second it changed hands; on the server
     // the seconds between a step's moment and the moment its bill closed), or he or the guest who had it typed
-    // a time. Where the books cannot know whose it is (the stated limits), empty with `limit` set.
+    // a time. Where the books cannot know whose it is (the stated limits), empty with `limit` set. A call stored
+    // before he came and stamped after he came is never his, typed or not: the books know which was stored first,
+    // the call or his arrival, so for a call made as it was stored the order of the steps alone says whether he
+    // had the room (not the second it was made in).
     QString NotHeld(const TCall &c, int payer, bool payerTyped, TSec now, std::optional<TLimit> &limit) const
     {
         limit.reset();
-        if (payerTyped || PerhapsHadIt(payer, c, now))
+        bool unclear = false;
+        const TArrival *came = CameAfterStored(payer, c, unclear);
+        const bool hadIt = c.MadeAsStored() ? std::any_of(stints.begin(), stints.end(),
+                                                          [&](const TStint &st) {
+                                                              return st.stay == payer && HadIt(st, c, false, now);
+                                                          })
+                                            : PerhapsHadIt(payer, c, now);
+        if ((came && hadIt) || (!came && PerhapsHadIt(payer, c, now)))
             return QString();
         const std::vector<int> holders = SureHolders(c, now);
         QStringList names;
+        for (int h : holders)
+            names << stays[size_t(stints[size_t(h)].stay)].name;
+        const QString why = !names.isEmpty() ? names.join(QStringLiteral(" and ")) + QStringLiteral(" had the room")
+                            : CheckedOutOf(payer, c.user).Contains(c.made) ? QStringLiteral("he was checked out")
+                                                                           : QStringLiteral("the room stood empty");
+        if (came)
+            return QStringLiteral("%1, stored before his %2 at %3")
+                .arg(why, QLatin1String(ArrivalName(came->kind)), SecText(came->at));
+        if (payerTyped || unclear)
+            return QString();
         bool holdersLeft = true; // every guest who had the room had left it when the call was stored
         for (int h : holders) {
             const TStint &st = stints[size_t(h)];
@@ -554,7 +614,6 @@ struct TFacts {
             // stay's bill closed (on the server): they hold its stamp, not when it was stored.
             if (st.typed || st.unsure.Contains(Sec(c.stamp)))
                 return QString();
-            names << stays[size_t(st.stay)].name;
             holdersLeft = holdersLeft && ReportedAfterHeLeft(st, c);
         }
         // The payer's time, up to the stamp where he is in house (his open time comes to hold it).
@@ -591,9 +650,10 @@ struct TFacts {
             limit = TLimit::ResetWiped;
             return QString();
         }
-        // Stamped ahead and stored after the guest who made it had left, or made while the room stood empty: the
-        // books know its stamp alone, and the guest who had the room after it was made and before its stamp (whose
-        // time holds the stamp, or who closed his bill after it was stored) cannot be told from its maker.
+        // Stamped ahead and stored after the guest who made it had left, or made while the room stood empty and
+        // stored after the payer came (stored before, it is not his: above): the books know its stamp alone, and
+        // the guest who had the room after it was made and before its stamp (whose time holds the stamp, or who
+        // closed his bill after it was stored) cannot be told from its maker.
         if (c.StampedAhead() && !payerTime.Meet(TSpans(c.made + 1, Sec(c.stamp))).Empty()) {
             if (holders.empty()) {
                 limit = TLimit::AheadFromEmptyRoom;
@@ -604,10 +664,7 @@ struct TFacts {
                 return QString();
             }
         }
-        if (!names.isEmpty())
-            return names.join(QStringLiteral(" and ")) + QStringLiteral(" had the room");
-        return CheckedOutOf(payer, c.user).Contains(c.made) ? QStringLiteral("he was checked out")
-                                                            : QStringLiteral("the room stood empty");
+        return why;
     }
 };
 
@@ -723,6 +780,14 @@ protected:
         StayDbTest::TearDown();
     }
 
+    // A row -3 of the bills' calls: the call was made before stay `djlsh` came into `room` at `at` (no bill's).
+    struct TMarked {
+        int djlsh = 0;
+        QString room;
+        TSec at = 0;
+        bool operator==(const TMarked &) const = default;
+    };
+
     // One history as it runs.
     struct TRun {
         quint64 seed = 0;
@@ -754,6 +819,8 @@ protected:
         std::map<int, TDesk> desks;                 // by the step that checked the stay in
         std::deque<TStep> queue;                    // steps of a check-out or room change under way, to come next
         std::set<std::tuple<int, int, int>> limits; // (limit, call or bill, stay) let pass as a stated limit
+        std::map<int, TMarked> marked;              // by call: its row -3 at the last check
+        int markedAt[kArrivalKinds] = {};           // rows -3 that came, by the kind of the arrival
     };
 
     // What all histories of a run did.
@@ -764,6 +831,7 @@ protected:
         qint64 shrinkMs = 0;             // of the time: shrinking failed histories
         int reportedLate[3] = {0, 0, 0}; // stamped ahead, reported after the maker's bill closed: on his bill,
                                          // another guest's, none
+        int marked[kArrivalKinds] = {};  // rows -3 by the kind of the arrival that wrote them
     };
     // A limit met by call `what` (or bill -1 - `what`), once a history (and stay, for a bill).
     static void Count(TRun &r, TLimit limit, int what, int stay = -1) { r.limits.insert({int(limit), what, stay}); }
@@ -994,6 +1062,9 @@ protected:
             st.room = s.room;
             st.openFrom = Sec(now);
             st.steps.push_back({s.id, true});
+            // Its moment: on the server within the step, up to the next whole second.
+            st.arrivals.push_back({TArrivalKind::CheckIn, s.id, Sec(now), Pg() ? Sec(ServerNow()) + 1 : Sec(now)});
+            st.statedFrom = Sec(t);
             st.typed = t != now;
             added.stint = int(f.stints.size());
             f.stints.push_back(st);
@@ -1267,12 +1338,14 @@ protected:
             st.openFrom = Sec(now);
             st.unsure.Add(Sec(now), Sec(written) - 1);
             st.steps.push_back({s.id, true});
+            st.arrivals.push_back({TArrivalKind::Move, s.id, Sec(written), Sec(written)});
             st.typed = typedEarlier;
             stay->stint = int(f.stints.size());
-            f.stints.push_back(st);
             stay->room = s.room;
             stay->djTime = changed;
             stay->from = std::min(changed, written);
+            st.statedFrom = Sec(stay->from);
+            f.stints.push_back(st);
             what = QStringLiteral("%1 moves from %2, %3%4 (written %5)")
                        .arg(StayText(*stay), from, typed ? when : QStringLiteral("at the moment"),
                             !typed && desk.picked.isValid()
@@ -1310,6 +1383,7 @@ protected:
             o.left = Sec(f.bills[size_t(bill)].closedAt);
             o.undoStep = s.id;
             o.at = Sec(now);
+            TSec earliest = o.at; // the undo's moment, from then to o.at
             if (Pg()) {
                 // Without a row the undo's moment came no later than the second after the bill's time ended
                 // (a time before the step's moment: a row is missing, which the books' check tells).
@@ -1318,7 +1392,7 @@ protected:
                 ForRows("select djlsh, HuanFangId, FromTime, XieRuTime from ZhangDanShiDuan", [&](QSqlQuery &q) {
                     if (q.value(0).toInt() == o.djlsh && q.value(1).toInt() == -2 &&
                         Sec(DateTimeOf(q.value(2))) == o.from)
-                        o.at = Sec(DateTimeOf(q.value(3)));
+                        earliest = o.at = Sec(DateTimeOf(q.value(3)));
                 });
                 if (o.at < Sec(now) || o.at > latest)
                     throw TFault{QStringLiteral("the undo's checked-out time ends at %1, the step ran at %2")
@@ -1331,6 +1405,7 @@ protected:
             st.openFrom = Sec(now);
             st.unsure.Add(Sec(now), o.at - 1);
             st.steps.push_back({s.id, true});
+            st.arrivals.push_back({TArrivalKind::Undo, s.id, earliest, o.at, f.bills[size_t(bill)].closedStep});
             stay->state = TStayState::InHouse;
             r.moments.push_back(QDateTime::fromSecsSinceEpoch(o.at));
             what = QStringLiteral("%1's check-out undone (checked out %2)")
@@ -1371,6 +1446,7 @@ protected:
             if (t != stay->djTime) {
                 stay->djTime = stay->from = t;
                 f.stints[size_t(stay->stint)].typed = true;
+                f.stints[size_t(stay->stint)].statedFrom = Sec(t);
             }
             r.moments.push_back(t);
             what = QStringLiteral("%1's check-in time changed to %2").arg(StayText(*stay), TimeText(t));
@@ -1393,6 +1469,7 @@ protected:
                     f.calls[i].wipedAt = s.id;
             for (TCheckedOut &o : f.outs)
                 o.gone = true;
+            r.marked.clear(); // the calls kept off every bill go with them
             f.lastReset = s.id;
             what = QStringLiteral("registration serials reset");
             return TOutcome::Done;
@@ -1565,12 +1642,27 @@ protected:
         std::vector<int> postedTo(f.calls.size(), -1);
         std::vector<int> keptFor(f.calls.size(), -1); // a call an undone check-out left with its stay in house
         std::map<int, TBits> posted;                  // by bill
-        ForRows("select HdTable, HdId, djlsh, HuanFangId, callMoney from ZhangDanHuaDan", [&](QSqlQuery &q) {
+        std::map<int, TMarked> marked;                // by call: made before a stay came (rows -3, no bill's)
+        const char *const sql = "select HdTable, HdId, djlsh, HuanFangId, callMoney, RoomNum, XieRuTime "
+                                "from ZhangDanHuaDan";
+        ForRows(sql, [&](QSqlQuery &q) {
             const QString table = q.value(0).toString().trimmed();
             const int id = q.value(1).toInt();
             const TBillKey key{q.value(2).toInt(), q.value(3).toInt()};
             const int bill = f.BillInForce(key);
             const auto it = callOf.find({table.toLower(), id});
+            if (key.hf == -3) {
+                if (it == callOf.end())
+                    fail(QStringLiteral("%1 #%2 is kept off every bill for stay %3, a call that is not stored")
+                             .arg(table)
+                             .arg(id)
+                             .arg(key.djlsh));
+                else if (!marked.emplace(it->second, TMarked{key.djlsh, q.value(5).toString().trimmed(),
+                                                             Sec(DateTimeOf(q.value(6)))})
+                              .second)
+                    fail(QStringLiteral("c%1 is kept off every bill twice").arg(it->second));
+                return;
+            }
             if (key.hf == -1 && it != callOf.end()) {
                 if (keptFor[size_t(it->second)] >= 0)
                     fail(QStringLiteral("c%1 is kept twice").arg(it->second));
@@ -1655,6 +1747,66 @@ protected:
                     .arg(f.BillName(before), f.BillName(postedTo[i]));
         }
         r.postedTo = postedTo;
+
+        // (f) The calls kept off every bill as made before a stay came (rows -3 of the bills' calls, no bill's):
+        // each a charged call of the row's room, stored before that stay's arrival there (its check-in, a room
+        // change into it, the undo of its check-out), at whose moment the row was written, and stamped after that
+        // moment. A row comes at its arrival and only the reset of the serials takes it away; no bill holds its
+        // call, nor is it kept for a stay. Where the stay's check-in (or arrival) time was typed earlier and the
+        // call made after it, the books cannot know it was his (a stated limit).
+        for (const auto &[i, row] : marked) {
+            const TCall &c = f.calls[size_t(i)];
+            const QString text = QStringLiteral("c%1 (stored %2, stamped %3) is kept off every bill as made before "
+                                                "stay %4 came to %5 at %6")
+                                     .arg(i)
+                                     .arg(SecText(c.stored), TimeText(c.stamp))
+                                     .arg(row.djlsh)
+                                     .arg(row.room, SecText(row.at));
+            if (postedTo[size_t(i)] >= 0 || keptFor[size_t(i)] >= 0)
+                return text + QStringLiteral(", and is on ") +
+                       (postedTo[size_t(i)] >= 0 ? f.BillName(postedTo[size_t(i)])
+                                                 : QStringLiteral("the calls kept for stay %1").arg(keptFor[size_t(i)]));
+            if (!c.Charged() || UserName(c.user) != row.room)
+                return text + QStringLiteral(", but it is not a charged call of that room");
+            if (Sec(c.stamp) <= row.at)
+                return text + QStringLiteral(", but it is not stamped after that moment");
+            const auto before = r.marked.find(i);
+            if (before != r.marked.end() && before->second != row)
+                return text + QStringLiteral(", the row was for stay %1 at %2 before")
+                                  .arg(before->second.djlsh)
+                                  .arg(SecText(before->second.at));
+            // Its arrival: of a stay since the last reset (the numbers are handed out again), in this step where
+            // the row is new.
+            const TArrival *came = nullptr;
+            const TStint *stint = nullptr;
+            for (const TStint &st : f.stints) {
+                const TStay &stay = f.stays[size_t(st.stay)];
+                if (stay.djlsh != row.djlsh || stay.state == TStayState::Reset || UserName(st.room) != row.room)
+                    continue;
+                for (const TArrival &a : st.arrivals)
+                    if (a.step > c.storedStep && a.at <= row.at && row.at <= a.latest &&
+                        (before != r.marked.end() || a.step == r.step)) {
+                        came = &a;
+                        stint = &st;
+                    }
+            }
+            if (!came)
+                return text + QStringLiteral(", but no arrival of that stay there at that moment came after the call "
+                                             "was stored%1")
+                                  .arg(before == r.marked.end() ? QStringLiteral(" at step #%1").arg(r.step) : QString());
+            if (before == r.marked.end())
+                ++r.markedAt[int(came->kind)];
+            if (came->kind != TArrivalKind::Undo && stint->statedFrom < came->at && c.made >= stint->statedFrom)
+                Count(r, TLimit::TypedStartAhead, i);
+        }
+        for (const auto &[i, row] : r.marked)
+            if (!marked.count(i))
+                return QStringLiteral("c%1 was kept off every bill as made before stay %2 came to %3 at %4, and is "
+                                      "no longer")
+                    .arg(i)
+                    .arg(row.djlsh)
+                    .arg(row.room, SecText(row.at));
+        r.marked = marked;
 
         // (a) The figures of the closed bills are the sums of their calls; the bills undone or reset are gone,
         // the deleted ones keep their calls.
@@ -1859,6 +2011,9 @@ protected:
                         why = QStringLiteral("not a charged call of its room");
                     else if (postedTo[i] >= 0)
                         why = QStringLiteral("held by ") + f.BillName(postedTo[i]);
+                    else if (marked.count(int(i)))
+                        why = QStringLiteral("kept off every bill as made before stay %1 came")
+                                  .arg(marked.at(int(i)).djlsh);
                     else if (keptFor[i] >= 0 && keptFor[i] != s.djlsh)
                         why = QStringLiteral("kept for stay %1").arg(keptFor[i]);
                     else {
@@ -1966,6 +2121,8 @@ protected:
         r.times.clear();
         r.desks.clear();
         r.limits.clear();
+        r.marked.clear();
+        std::fill(std::begin(r.markedAt), std::end(r.markedAt), 0);
         r.lastOut = -1;
         r.replayed = false;
         for (int i = 0;; ++i) {
@@ -2573,6 +2730,8 @@ protected:
             ++tally.histories;
             for (const auto &[limit, what, stay] : r.limits)
                 ++tally.limits[TLimit(limit)];
+            for (int kind = 0; kind < kArrivalKinds; ++kind)
+                tally.marked[kind] += r.markedAt[kind];
             if (fault.isEmpty())
                 continue;
             ++tally.failed;
@@ -2616,6 +2775,11 @@ protected:
                   << tally.reportedLate[0] + tally.reportedLate[1] + tally.reportedLate[2] << " (at the end on his own "
                   << "bill after an undo " << tally.reportedLate[0] << ", on another guest's " << tally.reportedLate[1]
                   << ", on none " << tally.reportedLate[2] << ")\n";
+        std::cout << "[ property ]   calls kept off every bill as made before a guest came (rows -3): "
+                  << tally.marked[0] + tally.marked[1] + tally.marked[2];
+        for (int kind = 0; kind < kArrivalKinds; ++kind)
+            std::cout << (kind == 0 ? " (at " : ", ") << ArrivalName(TArrivalKind(kind)) << "s " << tally.marked[kind];
+        std::cout << ")\n";
         // What the books cannot know, let pass where it was met (each call or bill once a history).
         for (const auto &[limit, n] : tally.limits)
             std::cout << "[ property ]   stated limit: " << LimitName(limit) << ": " << n << "\n";
@@ -3007,7 +3171,7 @@ TEST_P(BillCallsHistories, EachGuestPaysHisOwnCallsAndNoOtherGuests)
          },
          {{TLimit::AheadReportedLate, 1}}},
         // A leaves at 09:00; a call is made and stored at 09:05 in the empty room by an exchange three minutes fast
-        // (stamped 09:08); B has the room from 09:06: known by its stamp alone, it goes to B.
+        // (stamped 09:08); B has the room from 09:06: stored before B came, it is nobody's.
         {"a call of the empty room stamped ahead into the next guest's time",
          [](TScript &s) {
              const int a = s.CheckIn("08:00:00", 0);
@@ -3015,9 +3179,41 @@ TEST_P(BillCallsHistories, EachGuestPaysHisOwnCallsAndNoOtherGuests)
              s.Call("09:05:00", 0, "09:08:00");
              const int b = s.CheckIn("09:06:00", 0);
              s.CheckOut("09:30:00", b);
+             return TBills{{a, 0}, {b, 0}};
+         }},
+        // The same with the undo: C leaves at 09:00 by mistake; a call is made and stored at 09:00:30 in the empty
+        // room, stamped 09:03:30; C's check-out is undone at 09:01 and C leaves at 09:10: the call is not C's.
+        {"a call of the empty room stamped ahead past the undo",
+         [](TScript &s) {
+             const int c = s.CheckIn("08:00:00", 0);
+             s.CheckOut("09:00:00", c);
+             s.Call("09:00:30", 0, "09:03:30");
+             s.Undo("09:01:00", c);
+             s.CheckOut("09:10:00", c);
+             return TBills{{c, 0}};
+         }},
+        // A leaves at 09:00; a call made at 09:05 in the empty room, stamped 09:08 (three minutes fast), is reported
+        // at 09:07, after B came at 09:06: known by its stamp alone, it goes to B (a stated limit).
+        {"a call of the empty room stamped ahead into the next guest's time, reported after he came",
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
+             s.CheckOut("09:00:00", a);
+             const int b = s.CheckIn("09:06:00", 0);
+             s.Call("09:07:00", 0, "09:08:00", "09:05:00");
+             s.CheckOut("09:30:00", b);
              return TBills{{a, 0}, {b, 1}};
          },
          {{TLimit::AheadFromEmptyRoom, 1}}},
+        // A call is made and stored at 09:05 in the empty room, stamped 09:08 (three minutes fast); B checks in at
+        // 09:06 with the time typed 09:00: by that time B made it, but it is not his (a stated limit).
+        {"a call stored before a check-in typed earlier, stamped after it",
+         [](TScript &s) {
+             s.Call("09:05:00", 0, "09:08:00");
+             const int b = s.CheckIn("09:06:00", 0, "09:00:00");
+             s.CheckOut("09:30:00", b);
+             return TBills{{b, 0}};
+         },
+         {{TLimit::TypedStartAhead, 1}}},
         // G leaves at 09:00; F has the room 09:10 to 10:00 (a call at 09:20); F's record is deleted, then the
         // upgrade of a database without the bills' times; F's 09:40 call is reported at 10:10; G's check-out is
         // undone and G leaves: F's calls are not G's.

@@ -25,6 +25,11 @@ constexpr qint64 kNever = std::numeric_limits<qint64>::max();
 constexpr int kExamples = 6;
 // The bill number (HuanFangId) of the rows of ZhangDanShiDuan that keep a stay's checked-out time.
 constexpr int kCheckedOutTime = -2;
+// The bill numbers of the rows of ZhangDanHuaDan that are no bill's: a call an undone check-out took for its stamp
+// ahead, kept for its stay's next bill (-1); a call stored before a stay arrived in the room and stamped after its
+// arrival, made before the stay came and nobody's (-3).
+constexpr int kKeptForStay = -1;
+constexpr int kMadeBeforeArrival = -3;
 // The call tables a bill reads.
 const char *const kCallTables[] = {"gjhd", "gnhd", "teshuhuadan", "IPhd", "pthd"};
 
@@ -41,6 +46,7 @@ enum TInvariantId {
     kTimes,
     kKept,
     kGapKept,
+    kMadeBefore,
     kSettled,
     kStored,
     kErrors,
@@ -61,6 +67,8 @@ const char *const kInvariantNames[kCount] = {
     "none he surely had not",
     "an undone check-out's calls and time are gone, a deleted record's kept",
     "an undo keeps the time its guest was checked out (from his bill's end to the undo), and no bill of his takes it",
+    "a call stored before a guest arrived and stamped after his arrival is nobody's: a row -3 of that arrival, on no "
+    "bill, kept",
     "a check-out whose bill took its guest's call that came in after its settling was settled again",
     "everything a desk was told was stored exists once",
     "no error other than a refusal",
@@ -144,6 +152,8 @@ struct TChange {
     double dianHuaStored = 0;
 };
 
+struct TTold;
+
 struct TCall {
     QString table; // lower case
     int id = 0;
@@ -156,11 +166,20 @@ struct TCall {
     int behind = 0;              // … or behind
     QString kind;                // placed by a desk: "settling", "empty" or "ahead" (SoakDesk.h)
     int placedFor = 0;           // … for that stay
-    // What the books cannot know (the stated limit): a call stamped ahead reported after the time it was made in
-    // had closed — after the bill of the guest who had the room then closed, or made and stored while the room
-    // stood empty. The program knows it by its stamp alone: it goes to the guest whose time holds its stamp (or
-    // whose bill takes it for a stamp after its settling), or to nobody.
+    // A call stamped ahead reported after the time it was made in had closed: after the bill of the guest who had
+    // the room then closed, or made and stored while the room stood empty.
     enum TLimit { kNoLimit, kAfterBill, kEmptyRoom } limit = kNoLimit;
+    // Of those, one stored before the next arrival of a guest in the room since it was made (or none came; made in
+    // the empty room, always): that arrival found it stored; stamped after the arrival, it was nobody's from then
+    // on (a row -3), stamped before it, it lies in a time nobody had the room or in that of the guest who made it.
+    // Due on no bill, and only a bill whose stated time holds a stamp before that arrival may take it. The others
+    // (stored after that arrival began) are what the books cannot know (the stated limit): the program knows them
+    // by their stamp alone, and they go to the guest whose time holds their stamp (or whose bill takes it for a
+    // stamp after its settling), or to nobody.
+    bool beforeArrival = false;
+    const TTold *nextArrival = nullptr; // that arrival (nullptr: none came)
+    // Whether it is of the stated limit: known to the program by its stamp alone.
+    bool StatedLimit() const { return limit != kNoLimit && !beforeArrival; }
     // Stamped ahead, but its stamp had passed when the bill of the guest who made it closed: from then on nothing
     // tells it from a call made at its stamp, so it is taken as made at its stamp (TChecker::TakeStampsAsKnown).
     bool asStamped = false;
@@ -179,8 +198,8 @@ struct TCall {
     bool Ahead() const { return ahead > 0 && !asStamped; }
     // When it was made, as far as anyone can know it (milliseconds): within that second, as the stamps are
     // whole seconds; a call stamped ahead is known to the program only from its store, so up to the moment
-    // its store returned (but one of the stated limit: the program knows it by its stamp, and the facts say when
-    // it was made).
+    // its store returned (but one stamped ahead after its maker left, TLimit: the program knows it by its stamp or
+    // by the arrival that found it stored, and the facts say when it was made).
     std::pair<qint64, qint64> When() const
     {
         const qint64 from = Made() * 1000;
@@ -376,6 +395,7 @@ public:
         CheckBilled();
         CheckTimes();
         CheckCheckedOut();
+        CheckMadeBeforeArrival();
         CheckKept();
         CheckSettled();
         CheckStored();
@@ -633,9 +653,12 @@ private:
             p.start = Secs(postings.value(6));
             p.money = postings.value(7).toDouble();
             p.written = Secs(postings.value(8));
-            // HuanFangId -1: a call an undone check-out took for its stamp ahead, kept for its stay's next bill.
-            if (p.huanFangId < 0)
+            // HuanFangId -1: a call an undone check-out took for its stamp ahead, kept for its stay's next bill;
+            // -3: a call stored before the stay arrived and stamped after its arrival, nobody's. No bill's rows.
+            if (p.huanFangId == kKeptForStay)
                 m_keptForStay.push_back(p);
+            else if (p.huanFangId == kMadeBeforeArrival)
+                m_madeBefore.push_back(p);
             else
                 m_postings.push_back(p);
         }
@@ -1094,7 +1117,8 @@ private:
     void CountFeatured()
     {
         m_f.featured[QStringLiteral("call stored between settling and confirming")] = m_f.settlingCalls;
-        m_f.featured[QStringLiteral("call stamped ahead, reported after its guest's bill closed")] = m_f.limitAfterBill;
+        m_f.featured[QStringLiteral("call stamped ahead, reported after its guest's bill closed")] =
+            m_f.limitAfterBill + m_f.arrivalAfterBill;
         for (const TBill &u : m_undone) {
             const std::vector<const TBill *> &room = m_roomBills[u.room];
             const auto closedSince = [&u](const TBill *y) {
@@ -1170,9 +1194,12 @@ private:
     //     store returned: the bill read the room's calls before the store or after it (when it was stored only as
     //     its guest left), which nobody knows, and after it the program knows the call only by its stamp, a later
     //     guest's time; the call is left unsure.
-    // Before all that, the stated limit (TCall::TLimit): a call made while a stay surely had the room, whose store
-    // began after the bill that closed that stay's time there had returned (in force, deleted or undone since), or
-    // made while no stay had the room and stored before any came, is known to the program by its stamp alone.
+    // Before all that, the calls stamped ahead whose maker had left (TCall::TLimit): a call made while a stay surely
+    // had the room, whose store began after the bill that closed that stay's time there had returned (in force,
+    // deleted or undone since), or made while no stay had the room and stored before any came. Stored before the
+    // next arrival of a guest in the room (TCall::beforeArrival), the arrival found it stored, and it is nobody's
+    // but where a bill's stated time holds a stamp before that arrival; stored (perhaps) after it, the program
+    // knows it by its stamp alone: the stated limit.
     void TakeStampsAsKnown()
     {
         for (auto &[key, c] : m_calls) {
@@ -1182,23 +1209,30 @@ private:
             const THolders maker = Holders(c.room, made * 1000, made * 1000 + 999);
             if (maker.possible.empty() &&
                 Holders(c.room, made * 1000, std::max(made * 1000 + 999, c.ack)).possible.empty()) {
+                // No guest came before it was stored: the next one's arrival found it stored.
                 c.limit = TCall::kEmptyRoom;
-                ++m_f.limitEmptyRoom;
+                FindNextArrival(c, made * 1000);
+                ++m_f.arrivalEmptyRoom;
                 continue;
             }
             // Every stay that may have had the room when it was made had left it, its bill closed, when its store
-            // began: the first of its bills there that returned after the call was made returned before.
+            // began: the first of its bills there that returned after the call was made returned before. The next
+            // arrival is the first to begin after the first of those bills began to close.
+            qint64 left = kNever;
             const auto closedBefore = [&](int djlsh) {
                 const TBill *closing = nullptr;
                 if (const auto bills = m_roomBills.find(c.room); bills != m_roomBills.end())
                     for (const TBill *b : bills->second)
                         if (b->djlsh == djlsh && b->Ack() > made * 1000 && (!closing || b->Begin() < closing->Begin()))
                             closing = b;
+                if (closing)
+                    left = std::min(left, closing->Begin());
                 return closing && closing->Ack() <= c.begin;
             };
             if (!maker.possible.empty() && std::all_of(maker.possible.begin(), maker.possible.end(), closedBefore)) {
                 c.limit = TCall::kAfterBill;
-                ++m_f.limitAfterBill;
+                FindNextArrival(c, left);
+                ++(c.beforeArrival ? m_f.arrivalAfterBill : m_f.limitAfterBill);
                 continue;
             }
             const auto [r0, r1] = c.When();
@@ -1242,6 +1276,29 @@ private:
         }
     }
 
+    // The first arrival of a guest in the room of call `c` (check-in, room change into it, undo of a check-out) that
+    // began after `since` (ms: the call was made, or the first bill that may have closed its maker's time there
+    // began to close), and whether the call's store returned before it began.
+    void FindNextArrival(TCall &c, qint64 since) const
+    {
+        if (const auto segments = m_roomSegments.find(c.room); segments != m_roomSegments.end())
+            for (const TSegment *seg : segments->second)
+                if (seg->arrival->begin > since && (!c.nextArrival || seg->arrival->begin < c.nextArrival->begin))
+                    c.nextArrival = seg->arrival;
+        c.beforeArrival = !c.nextArrival || c.ack < c.nextArrival->begin;
+    }
+
+    // Where stamp `start` lies against the moment arrival `a` took place (the server's present, rounded up to the
+    // whole second, while its call ran): surely after it (the arrival found a call so stamped and stored before it
+    // to be made before it), surely not after it, or in the seconds the logs cannot tell. No arrival: after.
+    enum class TStampAgainst { Before, Unsure, After };
+    static TStampAgainst StampAgainst(qint64 start, const TTold *a)
+    {
+        if (!a || start > (a->ack + 999) / 1000)
+            return TStampAgainst::After;
+        return start <= (a->begin + 999) / 1000 ? TStampAgainst::Before : TStampAgainst::Unsure;
+    }
+
     // The second after which a bill took the stored calls' stamps as ahead: a check-out's settling (at the present
     // when its last settling began, or later), a room change's closing.
     static qint64 AheadFrom(const TBill &b)
@@ -1269,12 +1326,14 @@ private:
     }
 
     // The rows of the bills' calls: each on a bill there is (in force, or a deleted record's), copying its call,
-    // of its bill's room, stored before the bill's closing returned, with the moment it closed.
+    // of its bill's room, stored before the bill's closing returned, with the moment it closed. No call is on two
+    // rows, those of no bill (-1, -3) with them.
     void CheckRows()
     {
         std::map<std::pair<QString, int>, std::vector<TPosting *>> byCall;
-        for (TPosting &p : m_postings)
-            byCall[{p.table, p.hdId}].push_back(&p);
+        for (auto *rows : {&m_postings, &m_keptForStay, &m_madeBefore})
+            for (TPosting &p : *rows)
+                byCall[{p.table, p.hdId}].push_back(&p);
         for (const auto &[key, rows] : byCall)
             if (rows.size() > 1)
                 Violation(kOnce, "a call on two rows",
@@ -1590,7 +1649,9 @@ private:
     // check-out), is a fault, excused only where the stated times or the stated limit leave it unknown:
     //   - a bill of its stay in the room (this one, or one closed before and undone since) reached over that time
     //     (TBill::Reaches: a time typed or shown before its guest came, or the closing under way);
-    //   - the call is of the stated limit (TCall::TLimit) and a bill of its stay may have taken it by its stamp;
+    //   - the call is of the stated limit (TCall::StatedLimit) and a bill of its stay may have taken it by its stamp;
+    //     but a call stamped ahead after its maker left, stored before the next guest's arrival, is nobody's but by
+    //     a stamp before that arrival (CheckPaidBeforeArrival);
     //   - a call stamped ahead given back by an undo after its stamp passed, in its guest's stated time, or made
     //     while stays came or went (who made it is not known) and taken by its stamp;
     //   - the guest who had the room stated no time of his there then, as the bill closed (his arrival typed later,
@@ -1605,9 +1666,13 @@ private:
             const TBill &b = *p.bill;
             const auto [r0, r1] = c.When();
             const THolders h = Holders(c.room, r0, r1);
+            if (c.beforeArrival) {
+                CheckPaidBeforeArrival(c, b, h);
+                continue;
+            }
             if (h.possible.count(b.djlsh)) {
                 ++(h.sure == b.djlsh ? m_f.paidByHolder : m_f.paidUnsure);
-                if (c.limit != TCall::kNoLimit)
+                if (c.StatedLimit())
                     ++m_f.limitOnMaker;
                 continue;
             }
@@ -1621,9 +1686,6 @@ private:
                 : c.limit == TCall::kAfterBill && TookByStamp(b.djlsh, c.room, c)
                     ? "the stated limit: stamped ahead and reported after the bill of the guest who made it closed, "
                       "taken by its stamp"
-                : c.limit == TCall::kEmptyRoom && TookByStamp(b.djlsh, c.room, c)
-                    ? "the stated limit: stamped ahead, made and reported while the room stood empty, taken by its "
-                      "stamp"
                 : c.givenBack && b.States(c.start)
                     ? "stamped ahead, given back by an undo after its stamp passed, in its guest's stated time"
                 : c.ahead > 0 && h.sure == 0 && !h.possible.empty() && TookByStamp(b.djlsh, c.room, c)
@@ -1636,7 +1698,7 @@ private:
                     : nullptr;
             if (why) {
                 ++m_f.paidExcused;
-                if (c.limit != TCall::kNoLimit)
+                if (c.StatedLimit())
                     ++m_f.limitTakenByStamp;
                 Excuse(gap                  ? QStringLiteral("a row's call made while its guest was checked out")
                        : h.possible.empty() ? QStringLiteral("a row's call made while the room stood empty")
@@ -1647,15 +1709,62 @@ private:
             Violation(kPaid,
                       gap                  ? "a call made while its guest was checked out (before his undo) on his bill"
                       : h.possible.empty() ? "a call made while the room stood empty on a bill"
-                      : c.limit != TCall::kNoLimit
+                      : c.StatedLimit()
                           ? "a call of the stated limit on the bill of a guest whose time does not hold its stamp"
                       : c.Ahead() ? "a call stamped ahead on the bill of a guest who did not make it"
                                   : "a call made while another guest had the room on a bill",
                       QStringLiteral("%1 is on %2; %3").arg(CallText(c), b.label, HoldersText(h, gap)));
         }
         for (const auto &[key, c] : m_calls)
-            if (c.limit != TCall::kNoLimit && !m_postingOf.count(&c))
-                ++m_f.limitFree;
+            if (!m_postingOf.count(&c) && c.limit != TCall::kNoLimit)
+                ++(c.beforeArrival ? m_f.arrivalFree : m_f.limitFree);
+    }
+
+    // A call stamped ahead after its maker had left (or made while the room stood empty), stored before the next
+    // arrival of a guest in the room, on bill `b` (`h`: who had the room when it was made). That arrival found it
+    // stored: stamped after the arrival's moment, it is nobody's; stamped before, it lies in a time nobody had the
+    // room (or he who made it, whose bill may take it after the undo of his check-out), and only a bill whose stated
+    // time holds the stamp may take it (a time stated before its guest came). Stamped in the seconds of the
+    // arrival, either may be.
+    void CheckPaidBeforeArrival(const TCall &c, const TBill &b, const THolders &h)
+    {
+        ++m_f.arrivalPaid;
+        const TStampAgainst stamp = StampAgainst(c.start, c.nextArrival);
+        const auto arrivalText = [&c] {
+            return c.nextArrival ? QStringLiteral("the next guest's arrival (stay %1, %2) ran from %3 to %4 ms")
+                                       .arg(c.nextArrival->djlsh)
+                                       .arg(c.nextArrival->op)
+                                       .arg(c.nextArrival->begin)
+                                       .arg(c.nextArrival->ack)
+                                 : QStringLiteral("no guest came since");
+        };
+        const QString example =
+            QStringLiteral("%1 is on %2; %3; %4").arg(CallText(c), b.label, HoldersText(h, nullptr), arrivalText());
+        if (stamp == TStampAgainst::Before && h.possible.count(b.djlsh)) {
+            ++m_f.arrivalOnMaker;
+            return;
+        }
+        const auto bills = m_roomBills.find(c.room);
+        const bool statedStamp =
+            bills != m_roomBills.end() && std::any_of(bills->second.begin(), bills->second.end(), [&](const TBill *y) {
+                return y->djlsh == b.djlsh && (y->Ack() < 0 || y->Ack() > c.begin) && y->States(c.start);
+            });
+        const char *why = stamp == TStampAgainst::Unsure
+                              ? "stamped in the seconds of the next guest's arrival, whose moment the logs cannot tell"
+                          : stamp == TStampAgainst::Before && statedStamp
+                              ? "stamped before the next guest's arrival, in a time its guest stated before he came"
+                              : nullptr;
+        if (why) {
+            ++m_f.arrivalExcused;
+            Excuse(QStringLiteral("a row's call stamped ahead, stored before the next guest's arrival"), why, example);
+            return;
+        }
+        Violation(kPaid,
+                  stamp == TStampAgainst::After
+                      ? "a call stored before a guest's arrival and stamped after it (stamped ahead) on a bill"
+                      : "a call stamped ahead, stored before the next guest's arrival and stamped before it, on a bill "
+                        "whose time does not hold its stamp",
+                  example);
     }
 
     static QString HoldersText(const THolders &h, const TGap *gap)
@@ -1877,7 +1986,7 @@ private:
     {
         for (const auto &[key, c] : m_calls) {
             if (c.ack < 0 || c.aheadUnsure || c.limit != TCall::kNoLimit)
-                continue; // unsure, or of the stated limit (CheckPaid)
+                continue; // unsure, or stamped ahead after its maker left (CheckPaid)
             const auto [r0, r1] = c.When();
             const THolders h = Holders(c.room, r0, r1);
             if (h.possible.empty()) {
@@ -2028,6 +2137,124 @@ private:
         }
     }
 
+    // The calls stored before a guest arrived in a room and stamped after his arrival (an exchange whose clock ran
+    // ahead): the arrival (a check-in, a room change into the room, the undo of a check-out) found them stored, so
+    // they were made before he came, and nobody's: it keeps each that no bill held as a row -3 of the arriving
+    // stay, with its moment, and the row stays (only the reset of the serials removes it; a deleted record's
+    // are kept, CheckKept). So every row -3 copies a call of its room, kept at an arrival of its stay there that
+    // the row's moment lies in, stored before that arrival returned and stamped after its moment (the logs know
+    // the moment only to its call: a stamp in those seconds is unsure), and on no other row (CheckRows); and every
+    // call stored before an arrival began and stamped after its call returned is on a row -3, but where a bill of
+    // the room that closed before the arrival may have taken it (for its stamp ahead: the bill keeps it, or its
+    // undo keeps it for its stay's next bill).
+    void CheckMadeBeforeArrival()
+    {
+        m_f.arrivalRows = static_cast<int>(m_madeBefore.size());
+        std::map<std::pair<int, QString>, std::vector<const TTold *>> arrivals; // by stay and room
+        for (const TSegment &seg : m_segments)
+            arrivals[{seg.djlsh, seg.room}].push_back(seg.arrival);
+        std::map<const TCall *, const TPosting *> rowOf;
+        for (const TPosting &p : m_madeBefore) {
+            const QString which = QStringLiteral("row %1 (call %2 #%3 kept at the arrival of stay %4 in %5 at %6)")
+                                      .arg(p.id)
+                                      .arg(p.table)
+                                      .arg(p.hdId)
+                                      .arg(p.djlsh)
+                                      .arg(p.room, TimeText(p.written));
+            const auto call = m_calls.find({p.table, p.hdId});
+            if (call == m_calls.end()) {
+                Violation(kMadeBefore, "a row -3 of a call that does not exist", which);
+                continue;
+            }
+            const TCall &c = call->second;
+            rowOf[&c] = &p;
+            const QString example = QStringLiteral("%1: %2").arg(which, CallText(c));
+            if (p.room != c.room || p.start != c.start || std::fabs(p.money - c.money) > 0.00005)
+                Violation(kMadeBefore, "a row -3 that does not copy its call",
+                          QStringLiteral("%1; the row says %2 at %3 (%4)")
+                              .arg(example, p.room, TimeText(p.start), Money(p.money)));
+            if (c.start <= p.written)
+                Violation(kMadeBefore, "a row -3 of a call not stamped after the moment it keeps", example);
+            // The arrival of its stay in its room whose call the row's moment lies in (the one the call was stored
+            // before, where two are of one second).
+            const TTold *arrival = nullptr;
+            if (const auto found = arrivals.find({p.djlsh, p.room}); found != arrivals.end())
+                for (const TTold *a : found->second)
+                    if (p.written >= (a->begin + 999) / 1000 && p.written <= (a->ack + 999) / 1000 &&
+                        (!arrival || (c.begin >= 0 && c.begin < a->ack)))
+                        arrival = a;
+            if (!arrival) {
+                Violation(kMadeBefore, "a row -3 at no arrival of its stay in its room", example);
+                continue;
+            }
+            const QString at = QStringLiteral("%1; the arrival (%2 by desk %3) ran from %4 to %5 ms")
+                                   .arg(example, arrival->op)
+                                   .arg(arrival->desk)
+                                   .arg(arrival->begin)
+                                   .arg(arrival->ack);
+            if (c.begin < 0 || c.begin >= arrival->ack)
+                Violation(kMadeBefore, "a row -3 of a call stored after its stay's arrival", at);
+            switch (StampAgainst(c.start, arrival)) {
+            case TStampAgainst::Before:
+                Violation(kMadeBefore, "a row -3 of a call stamped before its stay's arrival", at);
+                break;
+            case TStampAgainst::Unsure:
+                ++m_f.arrivalRowsUnsure;
+                break;
+            case TStampAgainst::After:
+                break;
+            }
+        }
+        // Every call stored before an arrival began and stamped after its call returned is on a row -3, but where a
+        // bill of the room whose closing began before the arrival returned, and returned after the call's store
+        // began, may have taken it.
+        std::set<const TCall *> seen;
+        for (const TSegment &seg : m_segments) {
+            const TTold &a = *seg.arrival;
+            const auto calls = m_roomCalls.find(seg.room);
+            if (calls == m_roomCalls.end())
+                continue;
+            for (const TCall *c : calls->second) {
+                if (c->ack < 0 || c->ack >= a.begin || StampAgainst(c->start, &a) != TStampAgainst::After ||
+                    seen.count(c))
+                    continue;
+                if (rowOf.count(c)) {
+                    seen.insert(c);
+                    ++m_f.arrivalKept;
+                    continue;
+                }
+                const auto bills = m_roomBills.find(seg.room);
+                if (bills != m_roomBills.end() &&
+                    std::any_of(bills->second.begin(), bills->second.end(), [&](const TBill *y) {
+                        return !y->closing || (y->Begin() < a.ack && y->Ack() > c->begin);
+                    }))
+                    continue; // a bill may have held it as the guest arrived
+                seen.insert(c);
+                const auto posting = m_postingOf.find(c);
+                const bool kept = std::any_of(m_keptForStay.begin(), m_keptForStay.end(), [c](const TPosting &k) {
+                    return k.table == c->table && k.hdId == c->id;
+                });
+                Violation(
+                    kMadeBefore,
+                    posting != m_postingOf.end() ? "a call stored before a guest arrived, stamped after his "
+                                                   "arrival, on a bill"
+                    : kept ? "a call stored before a guest arrived, stamped after his arrival, kept for a stay's "
+                             "next bill"
+                           : "a call stored before a guest arrived, stamped after his arrival, on no row -3",
+                    QStringLiteral("%1 was stored before stay %2 arrived in %3 (%4 by desk %5 from %6 to %7 ms)%8")
+                        .arg(CallText(*c))
+                        .arg(seg.djlsh)
+                        .arg(seg.room, a.op)
+                        .arg(a.desk)
+                        .arg(a.begin)
+                        .arg(a.ack)
+                        .arg(posting != m_postingOf.end() && posting->second->bill
+                                 ? QStringLiteral(", and is on ") + posting->second->bill->label
+                                 : QString()));
+            }
+        }
+    }
+
     // A check-out settled at the present whose guest's call came in after the settling (the desk placed it) and
     // that took the call is refused and settled again before it is confirmed: the bill moved. (A call its bill did
     // not take — stamped in a second another guest's closed time holds, or before a check-in time moved later —
@@ -2085,13 +2312,14 @@ private:
         }
         for (const auto &[djlsh, d] : m_deleted) {
             if (m_stayOf.count(djlsh) || m_raced.count(djlsh))
-                continue; // reported
-            std::map<int, std::pair<int, double>> now;
-            for (const TPosting &p : m_postings)
-                if (p.djlsh == djlsh) {
-                    ++now[p.huanFangId].first;
-                    now[p.huanFangId].second += p.money;
-                }
+                continue;                              // reported
+            std::map<int, std::pair<int, double>> now; // with the rows of no bill (-1, -3): they stay too
+            for (const auto *rows : {&m_postings, &m_keptForStay, &m_madeBefore})
+                for (const TPosting &p : *rows)
+                    if (p.djlsh == djlsh) {
+                        ++now[p.huanFangId].first;
+                        now[p.huanFangId].second += p.money;
+                    }
             for (const auto &[bill, read] : d->postings) {
                 const std::pair<int, double> kept = now.count(bill) ? now[bill] : std::pair<int, double>{0, 0};
                 if (kept.first != read.first || std::fabs(kept.second - read.second) > 0.00005)
@@ -2279,6 +2507,7 @@ private:
     std::map<QString, std::vector<const TCall *>> m_roomCalls;              // by room, by start
     std::vector<TPosting> m_postings;
     std::vector<TPosting> m_keptForStay; // rows kept for a stay's next bill (HuanFangId -1)
+    std::vector<TPosting> m_madeBefore;  // rows of calls made before their stay arrived (HuanFangId -3)
     std::map<const TCall *, const TPosting *> m_postingOf;
     std::vector<TTimeRow> m_times;
     std::vector<TTimeRow> m_checkedOutTimes; // rows -2: the times stays were checked out before their undo
@@ -2407,13 +2636,27 @@ QString TSoakFindings::Report(const TSoakRun &run) const
              .arg(callsByGuest)
              .arg(callsInEmptyRoom)
              .arg(callsUnsure);
-    r += QStringLiteral(
-             "  the stated limit (stamped ahead and known by their stamp alone): reported after the bill of the "
-             "guest who made them closed %1, made and reported while the room stood empty %2; on a bill "
-             "that may have taken them by their stamp %3, on their maker's bill or unsure %4, on no bill "
-             "%5\n")
+    r += QStringLiteral("  stamped ahead, stored before the next guest's arrival (nobody's but by a stamp before it): "
+                        "reported after the bill of the guest who made them closed %1, made and reported while the "
+                        "room stood empty %2; on no bill %3; rows on a bill %4: their maker's by a stamp before the "
+                        "arrival %5, excused (a stamp before it in a time stated before the guest came, or in its "
+                        "seconds) %6\n")
+             .arg(arrivalAfterBill)
+             .arg(arrivalEmptyRoom)
+             .arg(arrivalFree)
+             .arg(arrivalPaid)
+             .arg(arrivalOnMaker)
+             .arg(arrivalExcused);
+    r += QStringLiteral("  rows -3 (stored before their stay's arrival, stamped after it: nobody's) %1, stamped in the "
+                        "seconds of the arrival (unsure) %2; calls stored before an arrival began and stamped after "
+                        "it returned on a row -3: %3\n")
+             .arg(arrivalRows)
+             .arg(arrivalRowsUnsure)
+             .arg(arrivalKept);
+    r += QStringLiteral("  the stated limit (stamped ahead, reported after the bill of the guest who made them closed "
+                        "and after the next guest's arrival began: known by their stamp alone) %1: on a bill that may "
+                        "have taken them by their stamp %2, on their maker's bill or unsure %3, on no bill %4\n")
              .arg(limitAfterBill)
-             .arg(limitEmptyRoom)
              .arg(limitTakenByStamp)
              .arg(limitOnMaker)
              .arg(limitFree);

@@ -47,15 +47,19 @@
 //     own: a call or second of another guest, or of the empty room, that such a reach holds may go to the bill
 //     that reaches over it, and is excused where the checks say so. A leaving typed earlier on a check-out
 //     undone since makes the undo keep the time from there as his checked-out time, as he stated;
-//   - the stated limit, counted and printed apart, never taken for unsure: a call stamped ahead whose store began
-//     once every stay that may have had the room when it was made had left it and its bill had returned (reported
-//     after its guest's bill closed), or made and stored while no stay had the room, is known to the program by
-//     its stamp alone: it is due on no bill, and a bill whose time holds its stamp, or that took the stamps after
-//     its settling as ahead, may take it.
+//   - a call stamped ahead whose store began once every stay that may have had the room when it was made had left
+//     it and its bill had returned (reported after its guest's bill closed), or made and stored while no stay had
+//     the room, is due on no bill. Stored before the next arrival of a guest in the room began (a call made in the
+//     empty room always is), that arrival found it stored: stamped after the arrival's moment it is nobody's,
+//     stamped before it only a bill whose stated time holds the stamp may take it (a time stated before its guest
+//     came, or the undone bill of the guest who made it), and a stamp in the seconds of the arrival's call is
+//     unsure. Stored after that arrival began, it is the stated limit, counted and printed apart, never taken for
+//     unsure: the program knows it by its stamp alone, and a bill whose time holds its stamp, or that took the
+//     stamps after its settling as ahead, may take it.
 //
 // The checks:
 //   - the database refuses a call on two bills: the unique index UX_ZhangDanHuaDan_Call on (HdTable, HdId) is
-//     in the catalog; and no call is on two rows;
+//     in the catalog; and no call is on two rows (of bills, or of no bill: -1, -3);
 //   - no guest pays a call made while he did not hold the room: a row's call made while its stay surely did not
 //     have the room — another stay had it, nobody had it, or the stay was checked out before the undo of its
 //     check-out — is a fault, but where a bill of the payer's in that room (this one, or one of his closed before
@@ -64,7 +68,9 @@
 //     time holds the stamp, or it took the stamps after its settling as ahead), where the stay that had the room stated
 //     no time of its own there then (it stated its arrival later or its leaving earlier than it was done), or where a
 //     third guest's bill that may have been in force as the bill of the stay that had the room closed held that time
-//     against it (as above) and the payer states it;
+//     against it (as above) and the payer states it; a call stamped ahead after its maker left (or in the empty
+//     room) and stored before the next guest's arrival is on no bill, but one stamped before that arrival in the
+//     payer's stated time (or his own, undone since, by the guest who made it) or in the seconds of its call;
 //   - a call a guest made while he had the room, stored before his bill closed, is on that bill, unless he
 //     stated his times otherwise: every call made while a stay surely had the room, in the stated time of its
 //     bill of that room in force (or deleted), whose store returned before that bill's closing began, is on that
@@ -85,8 +91,17 @@
 //     second the stay was surely checked out is in one, each ends the second before the present moment of one of
 //     its undos and begins within an undone bill's time or the second after it, and no bill of the stay there
 //     takes any of it;
-//   - every row copies a call of its bill's room, on a bill there is (in force, or a deleted record's), with the
-//     moment the bill closed, and that call's store began before the bill's closing returned;
+//   - every row of a bill (HuanFangId 0 and up) copies a call of its bill's room, on a bill there is (in force, or a
+//     deleted record's), with the moment the bill closed, and that call's store began before the bill's closing
+//     returned;
+//   - the calls made before a guest came (rows of ZhangDanHuaDan with HuanFangId -3, no bill's): an arrival (a
+//     check-in, a room change into the room, the undo of a check-out) keeps the room's calls stored before it and
+//     stamped after its moment that no bill holds as rows -3 of the arriving stay, with that moment, and they stay
+//     (deleting a record keeps them). So each row -3 copies a call of its room, at an arrival of its stay there
+//     whose call its moment lies in, stored before that arrival returned and stamped after its moment (after the
+//     moment the arrival began; a stamp up to the second its call returned is counted unsure), on no other row;
+//     and every call stored before an arrival began and stamped after it returned is on a row -3, but where a
+//     bill of the room that closed before the arrival may have taken it for its stamp ahead;
 //   - every closed bill's phone figure equals its rows: a check-out record's dhFei is the sum of its rows
 //     with HuanFangId 0 rounded to the fen, a room change's DianHuaFei the sum of its rows (a deleted
 //     record's, as the desk read them before deleting it, the sums of its rows kept); the figure was written
@@ -107,7 +122,7 @@
 //   - an undone check-out's rows and time are gone (none of a check-out on a stay in house, none of an
 //     earlier check-out on the stay's next one; the calls it took for their stamps ahead are kept for its stay's
 //     next bill with HuanFangId -1, of a stay in house only), a deleted record's kept (the rows of each of its
-//     bills, its pieces of time and its checked-out times as the desk read them before deleting it);
+//     bills, its rows -3, its pieces of time and its checked-out times as the desk read them before deleting it);
 //   - everything a desk was told was stored exists once: stays, consumption, deposits, room changes and
 //     calls by the keys the desks were given, a stay checked out or in house as its last acknowledged
 //     check-out or undo says, a deleted record gone with everything that hangs on it, and nothing stored
@@ -140,7 +155,7 @@ struct TSoakFindings {
     // stay's bill of the room closed, two and three guests of a room undone in turn, the records deleted, a check-out
     // undone after a later guest's record was deleted, the calls reported late and those stamped ahead and
     // behind, the desks' calls between settling and confirming, the calls of an empty room before an undo, and
-    // those of the stated limit reported after their guest's bill closed (Featured() names them all).
+    // those stamped ahead reported after their guest's bill closed (Featured() names them all).
     std::map<QString, int> featured;
     int settledAgain = 0;     // check-outs whose bill moved after settling and were settled again
     int bills = 0;            // closed bills checked: check-out records and room changes in force
@@ -166,9 +181,22 @@ struct TSoakFindings {
     int paidInEmptyRoom = 0;     // … no stay had it
     int paidWhileCheckedOut = 0; // … he was checked out before the undo of his check-out
     int paidExcused = 0;         // … of those, where a stated time reached over it, or the stated limit
-    // The stated limit: calls stamped ahead known to the program by their stamp alone.
-    int limitAfterBill = 0;        // reported after the bill of the guest who made them closed
-    int limitEmptyRoom = 0;        // made and reported while the room stood empty
+    // Calls stamped ahead reported after the bill of the guest who made them closed, or made and reported while
+    // the room stood empty, stored before the next arrival of a guest in the room: nobody's (but by a stamp
+    // before that arrival).
+    int arrivalAfterBill = 0; // reported after the bill of the guest who made them closed
+    int arrivalEmptyRoom = 0; // made and reported while the room stood empty
+    int arrivalFree = 0;      // of them on no bill
+    int arrivalPaid = 0;      // rows of them on a bill
+    int arrivalOnMaker = 0;   // … stamped before the arrival, on the bill of the guest who made them (or may have)
+    int arrivalExcused = 0;   // … stamped before it in the payer's stated time, or in the seconds of the arrival
+    // The rows -3: calls stored before their stay arrived in the room and stamped after its arrival.
+    int arrivalRows = 0;       // rows -3
+    int arrivalRowsUnsure = 0; // … stamped in the seconds of the arrival's call (whether after its moment, unsure)
+    int arrivalKept = 0;       // calls stored before an arrival began and stamped after it returned, on a row -3
+    // The stated limit: calls stamped ahead known to the program by their stamp alone: reported after the bill
+    // of the guest who made them closed, and after the next arrival of a guest in the room began (or as it ran).
+    int limitAfterBill = 0;
     int limitTakenByStamp = 0;     // rows of them on a bill that may have taken them by their stamp
     int limitOnMaker = 0;          // rows of them on the bill of the guest who made them, or who may have
     int limitFree = 0;             // of them on no bill

@@ -1113,12 +1113,14 @@ TSoakDesk::TOutcome TSoakDesk::Refused(const QString &text)
 TSoakDesk::TOutcome TSoakDesk::Failure(const QString &text)
 {
     // What the operations answer when another desk was quicker or the stay moved meanwhile: the room let,
-    // the stay checked out, moved, settled, changed, undone or its record deleted by another desk, a time
-    // stated before a check-in another desk has moved later since the window read it.
+    // the stay checked out, moved, settled, changed, undone or its record deleted or rewritten (checked out again)
+    // by another desk since the window read it, a time stated before a check-in another desk has moved later since
+    // the window read it.
     static const char *const refusals[] = {
-        "已经被出租",       "请重新安排房间",       "不在入住房间中",     "没有更换房间", "结算后有变动",
-        "不能使用反结帐",   "已经被恢复为在住记录", "结帐记录不存在",     "不能再登记",   "已经不在住",
-        "不能小于登记时间", "不能早于登记时间",     "只能结帐后24小时内", "修改过",       "可能已经被其他操作员结帐",
+        "已经被出租",         "请重新安排房间", "不在入住房间中",           "没有更换房间",
+        "结算后有变动",       "不能使用反结帐", "已经被恢复为在住记录",     "结帐记录不存在",
+        "不能再登记",         "已经不在住",     "不能小于登记时间",         "不能早于登记时间",
+        "只能结帐后24小时内", "修改过",         "可能已经被其他操作员结帐", "在查询后已经变动",
     };
     for (const char *refusal : refusals)
         if (text.contains(QString::fromUtf8(refusal)))
