@@ -588,11 +588,11 @@ struct TFacts {
         limit.reset();
         bool unclear = false;
         const TArrival *came = CameAfterStored(payer, c, unclear);
-        const bool hadIt = c.MadeAsStored() ? std::any_of(stints.begin(), stints.end(),
-                                                          [&](const TStint &st) {
-                                                              return st.stay == payer && HadIt(st, c, false, now);
-                                                          })
-                                            : PerhapsHadIt(payer, c, now);
+        const bool hadIt =
+            c.MadeAsStored()
+                ? std::any_of(stints.begin(), stints.end(),
+                              [&](const TStint &st) { return st.stay == payer && HadIt(st, c, false, now); })
+                : PerhapsHadIt(payer, c, now);
         if ((came && hadIt) || (!came && PerhapsHadIt(payer, c, now)))
             return QString();
         const std::vector<int> holders = SureHolders(c, now);
@@ -1657,8 +1657,9 @@ protected:
                              .arg(table)
                              .arg(id)
                              .arg(key.djlsh));
-                else if (!marked.emplace(it->second, TMarked{key.djlsh, q.value(5).toString().trimmed(),
-                                                             Sec(DateTimeOf(q.value(6)))})
+                else if (!marked
+                              .emplace(it->second,
+                                       TMarked{key.djlsh, q.value(5).toString().trimmed(), Sec(DateTimeOf(q.value(6)))})
                               .second)
                     fail(QStringLiteral("c%1 is kept off every bill twice").arg(it->second));
                 return;
@@ -1764,8 +1765,9 @@ protected:
                                      .arg(row.room, SecText(row.at));
             if (postedTo[size_t(i)] >= 0 || keptFor[size_t(i)] >= 0)
                 return text + QStringLiteral(", and is on ") +
-                       (postedTo[size_t(i)] >= 0 ? f.BillName(postedTo[size_t(i)])
-                                                 : QStringLiteral("the calls kept for stay %1").arg(keptFor[size_t(i)]));
+                       (postedTo[size_t(i)] >= 0
+                            ? f.BillName(postedTo[size_t(i)])
+                            : QStringLiteral("the calls kept for stay %1").arg(keptFor[size_t(i)]));
             if (!c.Charged() || UserName(c.user) != row.room)
                 return text + QStringLiteral(", but it is not a charged call of that room");
             if (Sec(c.stamp) <= row.at)
@@ -1791,9 +1793,10 @@ protected:
                     }
             }
             if (!came)
-                return text + QStringLiteral(", but no arrival of that stay there at that moment came after the call "
-                                             "was stored%1")
-                                  .arg(before == r.marked.end() ? QStringLiteral(" at step #%1").arg(r.step) : QString());
+                return text +
+                       QStringLiteral(", but no arrival of that stay there at that moment came after the call "
+                                      "was stored%1")
+                           .arg(before == r.marked.end() ? QStringLiteral(" at step #%1").arg(r.step) : QString());
             if (before == r.marked.end())
                 ++r.markedAt[int(came->kind)];
             if (came->kind != TArrivalKind::Undo && stint->statedFrom < came->at && c.made >= stint->statedFrom)
