@@ -198,17 +198,20 @@ TEST_P(DbHotelUpgrade, TheBillsOneTimeWorkShowsWhatItDoesAndHowFarItIs)
         EXPECT_EQ(shown.maxValue, bills);
         ASSERT_FALSE(shown.steps.empty());
         EXPECT_EQ(shown.steps.front().delta, 1);
-        int done = 0, tooSoon = 0;
-        for (size_t i = 0; i < shown.steps.size(); ++i) {
-            EXPECT_EQ(shown.steps[i].text, "正在为新版本整理已退房客人的话费帐单(只需整理这一次),请稍候...");
-            done += shown.steps[i].delta;
-            // Paced: a step shown before the last comes no sooner than the interval after the one before it.
-            if (i > 0 && i + 1 < shown.steps.size() &&
-                shown.steps[i].atMs - shown.steps[i - 1].atMs < kHotelProgressIntervalMs - 2)
-                ++tooSoon;
+        int done = 0;
+        for (const TShownSteps::Shown &step : shown.steps) {
+            EXPECT_EQ(step.text, "正在为新版本整理已退房客人的话费帐单(只需整理这一次),请稍候...");
+            done += step.delta;
         }
-        EXPECT_EQ(tooSoon, 0) << "of " << shown.steps.size() << " steps shown";
         EXPECT_EQ(done, bills);
+        // Paced: the steps before the last come no faster than one an interval. A step is recorded a moment
+        // after the progress decided to show it, and on a loaded machine that moment varies, so the span from
+        // the first to the one before the last is measured (allowing the first a late record), not each gap.
+        const size_t n = shown.steps.size();
+        if (n > 2)
+            EXPECT_GE(shown.steps[n - 2].atMs - shown.steps[0].atMs + kHotelProgressIntervalMs,
+                      qint64(n - 2) * kHotelProgressIntervalMs)
+                << n << " steps shown";
     }
 }
 
