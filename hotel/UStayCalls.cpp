@@ -224,9 +224,10 @@ std::vector<TPiece> CutOut(const QDateTime &from, const QDateTime &to, std::vect
     return left;
 }
 
-// The times in [from, to] that are not stay `djlsh`'s in `room`: the closed times of the other stays there, and
-// its own checked-out times.
-std::vector<TPiece> OtherStaysTimes(int djlsh, const QString &room, const QDateTime &from, const QDateTime &to)
+// The pieces of the bills' times in [from, to] that `which` picks of those of the room :UserName (`t`; the stay
+// :djlsh).
+std::vector<TPiece> BillTimesIn(const QString &which, int djlsh, const QString &room, const QDateTime &from,
+                                const QDateTime &to)
 {
     TqvSqlParams p;
     p.Add(QStringLiteral("UserName"), room.trimmed(), ftString);
@@ -237,7 +238,7 @@ std::vector<TPiece> OtherStaysTimes(int djlsh, const QString &room, const QDateT
     q->FetchBlockSize = 0;
     q->SQL.SetText(QStringLiteral(" select t.FromTime, t.ToTime from %1 t where %2 "
                                   "   and t.ToTime >= :fromtime and t.FromTime <= :totime ")
-                       .arg(QLatin1String(stayschema::kBillTimes), NotTheStaysCondition()));
+                       .arg(QLatin1String(stayschema::kBillTimes), which));
     AssignSqlParams(&q->Parameters, p.Params());
     q->Open();
     std::vector<TPiece> times;
@@ -245,6 +246,20 @@ std::vector<TPiece> OtherStaysTimes(int djlsh, const QString &room, const QDateT
         times.push_back({ReadDateTime(q->Fields()[0]), ReadDateTime(q->Fields()[1])});
     q->Close();
     return times;
+}
+
+// The times in [from, to] that are not stay `djlsh`'s in `room`: the closed times of the other stays there, and
+// its own checked-out times.
+std::vector<TPiece> OtherStaysTimes(int djlsh, const QString &room, const QDateTime &from, const QDateTime &to)
+{
+    return BillTimesIn(NotTheStaysCondition(), djlsh, room, from, to);
+}
+
+// The closed times stay `djlsh`'s own bills keep in `room` within [from, to].
+std::vector<TPiece> OwnBillsTimes(int djlsh, const QString &room, const QDateTime &from, const QDateTime &to)
+{
+    return BillTimesIn(QStringLiteral(" t.RoomNum = :UserName and t.djlsh = :djlsh and t.HuanFangId >= 0 "), djlsh,
+                       room, from, to);
 }
 
 // Writes the time `bill` took in `room` (its pieces; closed at `closed`).
@@ -265,14 +280,17 @@ void KeepBillTime(const TStayBill &bill, const QString &room, const std::vector<
     }
 }
 
-// Keeps `time` as stay `djlsh`'s checked-out time in `room` (undone at `undone`), with the checked-out times it
-// meets or covers of earlier undos (a bill closed again over an end typed no later than before) made one.
-void KeepCheckedOutTime(int djlsh, const QString &room, TPiece time, const QDateTime &undone)
+// Keeps `time` (pieces in order) as stay `djlsh`'s checked-out time in `room` (undone at `undone`), with the
+// checked-out times its first piece meets or covers of earlier undos (a bill closed again over an end typed no
+// later than before) made one.
+void KeepCheckedOutTime(int djlsh, const QString &room, std::vector<TPiece> time, const QDateTime &undone)
 {
+    if (time.empty())
+        return;
     TqvSqlParams p;
     AddBillParams(p, {djlsh, kCheckedOutTime});
     p.Add(QStringLiteral("RoomNum"), room.trimmed(), ftString);
-    p.Add(QStringLiteral("fromtime"), time.from.addSecs(-1), ftDateTime);
+    p.Add(QStringLiteral("fromtime"), time.front().from.addSecs(-1), ftDateTime);
     const QString met = QStringLiteral(" from %1 where djlsh = :djlsh and HuanFangId = :HuanFangId "
                                        " and RoomNum = :RoomNum and ToTime >= :fromtime ")
                             .arg(QLatin1String(stayschema::kBillTimes));
@@ -283,11 +301,11 @@ void KeepCheckedOutTime(int djlsh, const QString &room, TPiece time, const QDate
         q->Open();
         const QDateTime first = q->IsEmpty() ? QDateTime() : ReadDateTime(q->Fields()[0]);
         q->Close();
-        if (first.isValid() && first < time.from)
-            time.from = first;
+        if (first.isValid() && first < time.front().from)
+            time.front().from = first;
     }
     g_SqlFunc->ExecSql(QStringLiteral(" delete ") + met, p);
-    KeepBillTime({djlsh, kCheckedOutTime}, room, {time}, undone);
+    KeepBillTime({djlsh, kCheckedOutTime}, room, time, undone);
 }
 
 // The calls a closed bill holds, of those started from `from` on.
@@ -425,8 +443,12 @@ void ReleaseCheckOutCalls(int djlsh, const QString &room, const QDateTime &state
             ended = WholeSeconds(closed);
     }
     const QDateTime undone = PresentMoment();
-    if (ended.isValid() && ended.addSecs(1) <= undone.addSecs(-1))
-        KeepCheckedOutTime(djlsh, room, {ended.addSecs(1), undone.addSecs(-1)}, undone);
+    // Less the times the stay's own bills there keep (a room change out and back in under times typed before
+    // it): he had the room then by those bills.
+    if (ended.isValid() && ended.addSecs(1) <= undone.addSecs(-1)) {
+        const QDateTime from = ended.addSecs(1), to = undone.addSecs(-1);
+        KeepCheckedOutTime(djlsh, room, CutOut(from, to, OwnBillsTimes(djlsh, room, from, to)), undone);
+    }
     // A call the bill took for its stamp after the moment it closed (outside every piece of its time) stays with
     // the stay: it made the call, and the time of its stamp may be another guest's by now.
     TqvSqlParams kept;

@@ -374,7 +374,9 @@ struct TCheckedOut {
     int djlsh = 0;
     int room = 0;
     TSec from = 0, to = 0, at = 0; // the row (from > to: none was written), the undo's moment
-    TSec left = 0;                 // the moment the undone bill closed: he was checked out from then to the undo
+    TSpans kept;   // of [from, to], what none of the stay's bills in the room kept at the undo (a room change out
+                   // and back under times typed before it): the rows
+    TSec left = 0; // the moment the undone bill closed: he was checked out from then to the undo
     int undoStep = 0;
     bool gone = false; // wiped by the reset of the serials, or by the upgrade step
     TSpans Out() const { return TSpans(left + 1, at - 1); }
@@ -1399,6 +1401,11 @@ protected:
                                      .arg(SecText(o.at - 1), TimeText(now))};
             }
             o.to = o.at - 1;
+            o.kept = TSpans(o.from, o.to);
+            for (const auto &[b, pieces] : r.times)
+                if (b != bill && f.bills[size_t(b)].stay == o.stay && f.bills[size_t(b)].room == o.room &&
+                    f.bills[size_t(b)].InForce())
+                    o.kept = o.kept.Minus(pieces);
             f.outs.push_back(o);
             // The guest has the room again from now on, not for the time he was checked out.
             TStint &st = f.stints[size_t(stay->stint)];
@@ -1897,6 +1904,7 @@ protected:
 
         // (e) The times stays were checked out before an undo (rows -2): where the undos left them, each from the
         // second after the end of the undone bill's time to the second before the undo's moment (its XieRuTime),
+        // less what the stay's own bills there keep,
         // in the stay's room (together, by stay and room: a time stated earlier may end a bill inside a time kept
         // before), until the reset of the serials (or the upgrade step) takes them away; none of the stay's bills
         // holds a second of them.
@@ -1906,12 +1914,12 @@ protected:
             std::map<std::pair<int, QString>, int> stayOf;
             for (const TCheckedOut &o : f.outs)
                 if (!o.gone) {
-                    expected[{o.djlsh, UserName(o.room)}].Add(o.from, o.to);
+                    expected[{o.djlsh, UserName(o.room)}].Add(o.kept);
                     undos[o.djlsh].insert(o.at);
                     stayOf[{o.djlsh, UserName(o.room)}] = o.stay;
                 }
             for (const TOutRow &row : outRows) {
-                if (row.to != row.at - 1 || !undos[row.djlsh].count(row.at))
+                if (row.to >= row.at || !undos[row.djlsh].count(row.at))
                     return QStringLiteral("the books keep stay %1's checked-out time in %2 from %3 to %4 (undone at "
                                           "%5), which no undo left")
                         .arg(row.djlsh)
