@@ -2879,6 +2879,13 @@ protected:
                 s.time = Time(stated);
         }
         void Undo(const char *clock, int stay) { Add(TKind::Undo, clock).stay = stay; }
+        // The stay's check-in time changed to `to`.
+        void Edit(const char *clock, int stay, const char *to)
+        {
+            TStep &s = Add(TKind::Edit, clock);
+            s.stay = stay;
+            s.time = Time(to);
+        }
         void Delete(const char *clock, int stay) { Add(TKind::Delete, clock).stay = stay; }
         void Upgrade(const char *clock) { Add(TKind::Upgrade, clock); }
     };
@@ -3215,6 +3222,20 @@ TEST_P(BillCallsHistories, EachGuestPaysHisOwnCallsAndNoOtherGuests)
              return TBills{{a, 0}, {b, 1}};
          },
          {{TLimit::AheadFromEmptyRoom, 1}}},
+        // A has 101 from 08:00, 102 from 08:40, 101 again from 09:00; his check-in time is then moved to 07:00, and
+        // he is checked out at 09:30 with the time typed 07:30, which is undone at 09:40: the time he is taken as
+        // checked out, from 07:30, leaves out 08:00–08:40, which his room change out of 101 keeps.
+        {"an undo after times typed before a room change out and back",
+         [](TScript &s) {
+             const int a = s.CheckIn("08:00:00", 0);
+             s.Move("08:40:00", a, 1);
+             s.Move("09:00:00", a, 0);
+             s.Edit("09:10:00", a, "07:00:00");
+             s.CheckOut("09:30:00", a, "07:30:00");
+             s.Undo("09:40:00", a);
+             s.CheckOut("10:00:00", a);
+             return TBills{{a, 0}};
+         }},
         // A call is made and stored at 09:05 in the empty room, stamped 09:08 (three minutes fast); B checks in at
         // 09:06 with the time typed 09:00: by that time B made it, but it is not his (a stated limit).
         {"a call stored before a check-in typed earlier, stamped after it",
