@@ -321,6 +321,9 @@ TEST_P(StayCalls, TwoGuestsUndoneInTurnEachPayTheirOwnCalls)
         CheckOutAt(e, Hours(-1.5));
         ASSERT_DOUBLE_EQ(StoredBill(e.djlsh), 256);
 
+        // D comes back in a second after the one he then states as his leaving (in that second he had the room
+        // again, and his bill would keep it).
+        WaitPast(now.addMSecs(999));
         TRoomOption dBack = Undone(d.djlsh);
         CheckOutAt(dBack, now);
         EXPECT_DOUBLE_EQ(StoredBill(d.djlsh), 128) << "D pays E's call";
